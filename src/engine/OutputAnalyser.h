@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+
+#include <juce_dsp/juce_dsp.h>
+
+/** Turns the processor's final output into a smoothed 320-point spectrum in dB on a logarithmic
+    axis from 20 Hz to 20 kHz. Fed one mono sample per output sample on the audio thread; once 4096
+    samples are gathered it computes a Hann-windowed 4096-point FFT every 2048 samples and publishes
+    the result as atomics that the view reads without a lock. */
+class OutputAnalyser
+{
+public:
+    static constexpr int fftOrder = 12;
+    static constexpr int fftSize = 1 << fftOrder;
+    static constexpr int hopSize = fftSize / 2;
+    static constexpr int numPoints = 320;
+    static constexpr float floorDb = -84.0f;
+    static constexpr float ceilingDb = 6.0f;
+
+    OutputAnalyser();
+
+    /** Clears the ring, the work buffer, the counters and the spectrum, and takes the sample rate
+        that maps the spectrum's points to FFT bins. Not for the audio thread. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Clears everything but the sample rate. */
+    void clear() noexcept;
+
+    /** One mono output sample. Audio thread only; allocates nothing. */
+    void push (float sample) noexcept
+    {
+        analyserFifo[(size_t) analyserFifoIndex] = sample;
+        analyserFifoIndex = (analyserFifoIndex + 1) % fftSize;
+
+        const auto previousFill = analyserFifoFill;
+        analyserFifoFill = std::min (previousFill + 1, fftSize);
+
+        if (previousFill < fftSize - 1)
+            return;
+
+        if (analyserHopCount++ < hopSize - 1)
+            return;
+
+        analyserHopCount = 0;
+        computeFrame();
+    }
+
+    /** The frequency in Hz that point i of the spectrum stands for. */
+    static float pointFrequency (int point) noexcept;
+
+    /** The published spectrum in dB, -84 to +6; entry i belongs to pointFrequency (i). */
+    std::array<std::atomic<float>, numPoints> spectrumDb;
+
+private:
+    void computeFrame() noexcept;
+
+    juce::dsp::FFT analyserFft { fftOrder };
+    juce::dsp::WindowingFunction<float> analyserWindow { (size_t) fftSize,
+                                                         juce::dsp::WindowingFunction<float>::hann };
+    std::array<float, fftSize> analyserFifo {};
+    std::array<float, 2 * fftSize> fftData {};
+    int analyserFifoIndex = 0;
+    int analyserFifoFill = 0;
+    int analyserHopCount = 0;
+    double sampleRate = 44100.0;
+};
