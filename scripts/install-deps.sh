@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the project needs to build, test and run. Run as root (or with sudo).
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config git
+    juce-modules-source           # JUCE 7.0.5 and, through it, the X11, ALSA, FreeType and GL headers
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev      # sanitizer builds and libFuzzer
+    xvfb xauth                    # a display for tests that need one
+    fonts-dejavu-core
+    lv2-dev sordi lilv-utils      # lv2_validate and friends for the host check
+)
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update
+"${sudo[@]}" apt-get install -y --no-install-recommends "${packages[@]}"
