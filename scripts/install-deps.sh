@@ -6,6 +6,7 @@ packages=(
     build-essential cmake pkg-config git
     juce-modules-source           # JUCE 7.0.5 and, through it, the X11, ALSA, FreeType and GL headers
     libgtest-dev libgmock-dev libbenchmark-dev
+    libexpat1-dev                 # the XML reader for state that comes from outside
     clang libclang-rt-14-dev      # sanitizer builds and libFuzzer
     xvfb xauth                    # a display for tests that need one
     fonts-dejavu-core

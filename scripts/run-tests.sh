@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test; prints CTest's summary.
+#   1. Release build (GCC): engine and audio-thread tests, the host check of the built VST3 and
+#      LV2 bundles, lv2_validate.
+#   2. Sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer): the engine tests
+#      again, and a bounded libFuzzer run over the state readers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+build_san=${SANITIZER_BUILD_DIR:-$root/build-sanitize}
 jobs=$(nproc)
 
 "$root/scripts/install-deps.sh"
@@ -15,8 +20,26 @@ if [ -z "${DISPLAY:-}" ]; then
     trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
 fi
 
-echo "== Release build: plug-ins, tests, host check, benchmark"
+status=0
+
+echo "== 1. Release build: plug-ins, tests, host check, benchmark"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
       -DVORNA_BUILD_PLUGIN=ON -DVORNA_BUILD_TESTS=ON -DVORNA_BUILD_TOOLS=ON
 cmake --build "$build" --parallel "$jobs"
-(cd "$build" && ctest --output-on-failure --parallel "$jobs")
+(cd "$build" && ctest --output-on-failure --parallel "$jobs") || status=1
+
+echo "== 2. Sanitizer build: engine tests and fuzzing under ASan and UBSan"
+sanitizers="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build_san" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVORNA_BUILD_TOOLS=OFF -DVORNA_ALLOCATION_TESTS=OFF -DVORNA_BUILD_FUZZERS=ON \
+      -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+cmake --build "$build_san" --parallel "$jobs" --target VornaEngineTests VornaStateFuzzer
+(cd "$build_san" && ctest --output-on-failure --parallel "$jobs") || status=1
+
+if [ "$status" -ne 0 ]; then
+    echo "== Some tests FAILED (see above)."
+else
+    echo "== All tests passed."
+fi
+exit "$status"

@@ -3,7 +3,7 @@
 #include "PluginProcessor.h"
 
 VornaEqualizerAudioProcessorEditor::VornaEqualizerAudioProcessorEditor (VornaEqualizerAudioProcessor& p)
-    : AudioProcessorEditor (&p), processor (p)
+    : AudioProcessorEditor (&p)
 {
     setSize (960, 600);
 }

@@ -15,7 +15,5 @@ public:
     void resized() override;
 
 private:
-    VornaEqualizerAudioProcessor& processor;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornaEqualizerAudioProcessorEditor)
 };

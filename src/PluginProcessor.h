@@ -74,6 +74,51 @@ public:
     bool isBandActive (int index) const noexcept;
 
     //==============================================================================
+    /** Stores a band as one undo step "Edit Band", or as part of the open transaction. */
+    void setBandParameters (int index, const BandParameters& parameters);
+
+    /** Adds a band as one undo step "Add Band", or as part of the open transaction; the slot or -1. */
+    int addBand (const BandParameters& parameters);
+
+    /** Resets a slot to the band defaults as one undo step "Delete Band", or as part of the open
+        transaction; false for an index outside 0..9. */
+    bool removeBand (int index);
+
+    //==============================================================================
+    /** The whole state as one tree: the parameter state with the preset info and the saved window
+        size as root properties, and a last child "bands" with all ten slots. */
+    juce::ValueTree createFullState() const;
+
+    /** Applies a full-state tree under the callback lock: parameters found in it, all ten bands when
+        it holds "bands", the preset info when asked, the saved window size; then resets the DSP. */
+    void restoreFullState (const juce::ValueTree& state, bool restorePresetInfo);
+
+    //==============================================================================
+    /** Opens a named undo transaction with a snapshot of the full state, unless one is open or an
+        undo or redo runs. */
+    void beginUndoTransaction (const juce::String& name);
+
+    /** Closes the open transaction, recording one step when the state differs from its snapshot. */
+    void commitUndoTransactionIfNeeded();
+
+    bool canUndo() const;
+    bool canRedo() const;
+
+    /** The names of the steps that undo and redo would walk ("Add Band", "Edit Band", ...). */
+    juce::String getUndoDescription() const;
+    juce::String getRedoDescription() const;
+    void performUndo();
+    void performRedo();
+
+    //==============================================================================
+    /** The editor's saved size in pixels, kept in the state. */
+    void setSavedWindowSize (float width, float height) noexcept;
+    void clearSavedWindowSize() noexcept { savedWindowSizeSet.store (false); }
+    bool isSavedWindowSizeSet() const noexcept { return savedWindowSizeSet.load(); }
+    float getSavedWindowWidth() const noexcept { return savedWindowWidth.load(); }
+    float getSavedWindowHeight() const noexcept { return savedWindowHeight.load(); }
+
+    //==============================================================================
     void setCurrentPresetInfo (const juce::String& name, bool isUser, bool modified);
     juce::String getCurrentPresetName() const;
     juce::String getCurrentPresetDisplayName() const;
@@ -93,7 +138,12 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     static const std::array<const char*, 4> parameterIds;
 
+    class FullStateUndoAction;
+
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void discardUndoTransaction();
+    void replaceParameterState (juce::ValueTree parameterState);
+    void restoreBands (const juce::ValueTree& bands);
     void storeBand (int index, const BandParameters& parameters);
     void resetAllBands();
     void markModifiedUnlessRestoring() noexcept;
@@ -112,6 +162,19 @@ private:
     bool currentPresetIsUser = false;
     std::atomic<bool> currentPresetModified { false };
     std::atomic<bool> isRestoringState { false };
+    std::atomic<bool> isUndoRedoInProgress { false };
+
+    std::atomic<bool> savedWindowSizeSet { false };
+    std::atomic<float> savedWindowWidth { 960.0f };
+    std::atomic<float> savedWindowHeight { 600.0f };
+
+    // The open transaction and the history are shared by the message thread and whatever thread
+    // the host restores a state from. undoLock guards them; it is always taken before the callback
+    // lock, never inside it, and never on the audio thread.
+    juce::CriticalSection undoLock;
+    juce::UndoManager undoManager;
+    bool undoTransactionOpen = false;
+    juce::ValueTree undoTransactionStartState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornaEqualizerAudioProcessor)
 };

@@ -31,6 +31,13 @@ float OutputAnalyser::pointFrequency (int point) noexcept
     return 20.0f * std::pow (1000.0f, t);
 }
 
+float OutputAnalyser::pointBinPosition (int point, double rate) noexcept
+{
+    const auto nyquist = static_cast<float> (std::max (0.5 * std::max (rate, 1.0), 1.0));
+    const auto pos = pointFrequency (point) / nyquist * static_cast<float> (hopSize);
+    return pos < 0.0f ? 0.0f : std::min (pos, static_cast<float> (hopSize - 1));
+}
+
 void OutputAnalyser::computeFrame() noexcept
 {
     fftData.fill (0.0f);
@@ -41,14 +48,11 @@ void OutputAnalyser::computeFrame() noexcept
     analyserWindow.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
     analyserFft.performFrequencyOnlyForwardTransform (fftData.data(), false);
 
-    const auto nyquist = static_cast<float> (std::max (0.5 * std::max (sampleRate, 1.0), 1.0));
     constexpr int lastBin = hopSize - 1;
 
     for (int i = 0; i < numPoints; ++i)
     {
-        auto pos = pointFrequency (i) / nyquist * static_cast<float> (hopSize);
-        pos = pos < 0.0f ? 0.0f : std::min (pos, static_cast<float> (lastBin));
-
+        const auto pos = pointBinPosition (i, sampleRate);
         const auto k = std::max (0, static_cast<int> (std::floor (pos)));
         const auto lo = std::min (k, lastBin);
         const auto hi = std::min (k, lastBin - 1) + 1;

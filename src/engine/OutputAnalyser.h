@@ -50,6 +50,9 @@ public:
     /** The frequency in Hz that point i of the spectrum stands for. */
     static float pointFrequency (int point) noexcept;
 
+    /** The fractional FFT bin that point i reads at a sample rate, 0..2047. */
+    static float pointBinPosition (int point, double sampleRate) noexcept;
+
     /** The published spectrum in dB, -84 to +6; entry i belongs to pointFrequency (i). */
     std::array<std::atomic<float>, numPoints> spectrumDb;
 
