@@ -6,14 +6,19 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/AppInfo.h"
 #include "engine/BandDesign.h"
 #include "engine/BandModel.h"
 #include "engine/EqualizerChain.h"
 #include "engine/OutputAnalyser.h"
+#include "engine/PresetManager.h"
+#include "engine/PresettableProcessor.h"
 
 /** The plug-in's audio processor: the four host parameters, the ten band slots and their hand-off
-    to the audio thread, the filter chain, the output analyser, and the current preset information. */
+    to the audio thread, the filter chain, the output analyser, the current preset information, the
+    full state with undo, and the factory and user presets. */
 class VornaEqualizerAudioProcessor : public juce::AudioProcessor,
+                                     public PresettableProcessor,
                                      private juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -55,6 +60,33 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
+    juce::StringArray getFactoryPresetNames() const override;
+    juce::StringArray getUserPresetNames() const override;
+
+    /** Replaces all bands and resets the four parameters to the named factory preset (one flat
+        Bell for a name that matches none), as one undo step "Factory Preset". */
+    void applyFactoryPreset (const juce::String& name) override;
+
+    /** Saves the full state as a user preset file; records no undo step. */
+    bool saveUserPreset (const juce::String& name) override;
+
+    /** Loads a user preset file as one undo step "Load User Preset"; false (and nothing changed)
+        when the file is missing or is not a preset. */
+    bool loadUserPreset (const juce::String& name) override;
+
+    bool deleteUserPreset (const juce::String& name) override;
+    bool renameUserPreset (const juce::String& oldName, const juce::String& newName) override;
+    juce::String getCurrentPresetName() const override;
+    juce::String getCurrentPresetDisplayName() const override;
+    bool isCurrentPresetUser() const override;
+    bool canUndo() const override;
+    bool canRedo() const override;
+    void performUndo() override;
+    void performRedo() override;
+
+    const PresetManager& getPresetManager() const noexcept { return presetManager; }
+
+    //==============================================================================
     /** Snaps all audio state to the current settings. Takes no lock: call it before playback or
         under the callback lock. */
     void resetDSP() noexcept;
@@ -87,7 +119,7 @@ public:
     //==============================================================================
     /** The whole state as one tree: the parameter state with the preset info and the saved window
         size as root properties, and a last child "bands" with all ten slots. */
-    juce::ValueTree createFullState() const;
+    juce::ValueTree createFullState();
 
     /** Applies a full-state tree under the callback lock: parameters found in it, all ten bands when
         it holds "bands", the preset info when asked, the saved window size; then resets the DSP. */
@@ -101,14 +133,9 @@ public:
     /** Closes the open transaction, recording one step when the state differs from its snapshot. */
     void commitUndoTransactionIfNeeded();
 
-    bool canUndo() const;
-    bool canRedo() const;
-
     /** The names of the steps that undo and redo would walk ("Add Band", "Edit Band", ...). */
     juce::String getUndoDescription() const;
     juce::String getRedoDescription() const;
-    void performUndo();
-    void performRedo();
 
     //==============================================================================
     /** The editor's saved size in pixels, kept in the state. */
@@ -120,9 +147,6 @@ public:
 
     //==============================================================================
     void setCurrentPresetInfo (const juce::String& name, bool isUser, bool modified);
-    juce::String getCurrentPresetName() const;
-    juce::String getCurrentPresetDisplayName() const;
-    bool isCurrentPresetUser() const;
     bool isCurrentPresetModified() const noexcept { return currentPresetModified.load(); }
 
     //==============================================================================
@@ -157,6 +181,10 @@ private:
 
     juce::CriticalSection bandLock;
     juce::CriticalSection presetInfoLock;
+
+    PresetManager presetManager;
+    AppData appData;
+    AppInfo appInfo;
 
     juce::String currentPresetName { "Presets" };
     bool currentPresetIsUser = false;

@@ -2,6 +2,7 @@
 // The first byte picks the path:
 //   0: setStateInformation with the bytes as they are
 //   1: setStateInformation with the bytes as the XML text of a well-formed blob header
+//   2: loadUserPreset of a preset file holding the bytes
 // After every input the bands are finite and within their limits, a short block of audio comes
 // out finite, and an input that was rejected changed nothing.
 
@@ -62,10 +63,21 @@ namespace
                     fail ("audio after the input is not finite");
     }
 
+    /** Preset files go to a folder of the fuzzer's own: HOME points at a fresh temporary folder. */
+    juce::File makeTemporaryHome()
+    {
+        auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vorna-fuzz-home", {}, false);
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+        return home;
+    }
+
     struct Fixture
     {
         Fixture()
         {
+            presetFile.getParentDirectory().createDirectory();
             Processor::BusesLayout layout;
             layout.inputBuses.add (juce::AudioChannelSet::stereo());
             layout.outputBuses.add (juce::AudioChannelSet::stereo());
@@ -73,8 +85,12 @@ namespace
             processor.prepareToPlay (48000.0, 32);
         }
 
+        ~Fixture() { home.deleteRecursively(); }
+
+        juce::File home = makeTemporaryHome();
         juce::ScopedJuceInitialiser_GUI juce;
         Processor processor;
+        juce::File presetFile = processor.getPresetManager().getPresetFile ("Fuzz");
     };
 
     Fixture& fixture()
@@ -102,16 +118,28 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size == 0 || size > (1 << 20))
         return 0;
 
-    auto& processor = fixture().processor;
-    const auto path = data[0] % 2;
-    const auto blob = path == 0 ? juce::MemoryBlock (data + 1, size - 1) : wrapInBlobHeader (data + 1, size - 1);
-
+    auto& f = fixture();
+    auto& processor = f.processor;
+    const auto path = data[0] % 3;
     const auto before = processor.createFullState();
-    processor.setStateInformation (blob.getData(), (int) blob.getSize());
-    const auto accepted = StateXml::parseBinaryBlob (blob.getData(), (int) blob.getSize()).isValid();
+    bool accepted = false;
+
+    if (path == 2)
+    {
+        if (! f.presetFile.replaceWithData (data + 1, size - 1))
+            fail ("the preset file could not be written");
+
+        accepted = processor.loadUserPreset ("Fuzz");
+    }
+    else
+    {
+        const auto blob = path == 0 ? juce::MemoryBlock (data + 1, size - 1) : wrapInBlobHeader (data + 1, size - 1);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        accepted = StateXml::parseBinaryBlob (blob.getData(), (int) blob.getSize()).isValid();
+    }
 
     if (! accepted && ! processor.createFullState().isEquivalentTo (before))
-        fail ("a rejected blob changed the state");
+        fail ("a rejected input changed the state");
 
     checkBands (processor);
     checkAudio (processor);

@@ -1,6 +1,8 @@
 /*  Host check: loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting and checks
     what a host sees of them: name, parameters, bus layouts, MIDI, tail, programs, audio at several
-    sample rates and block sizes, and a state saved by one instance restored into another.
+    sample rates and block sizes, a state saved by one instance restored into another, and a whole
+    state written here (all ten bands, the parameters, the preset info, the window size) carried
+    through each format's host state into a new instance and read back from it.
 
     It links none of the plug-in's code: everything it knows about the plug-in comes through the
     hosting formats, as it would in a DAW. It needs no display and creates no editor.
@@ -17,6 +19,7 @@
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -111,6 +114,69 @@ const std::array<ParameterSetting, 4> nonDefaultSettings { {
     { "power", 0.0f, "power off" },
 } };
 
+//==============================================================================
+/*  A whole plug-in state written by this program, put into a host state and restored into a new
+    instance. Numbers are written as the decimal text of these doubles (1.6 is written "1.6"); the
+    plug-in holds them as 32-bit floats, so each must come back as the float nearest to it. Some
+    are exact floats (1234.5, 0.75), some are not (0.1, 1.6, -30.1), some sit on a field's limits.
+    Every number differs from an empty slot's default (1000 Hz, 0 dB, q 1, -24 dB, -6 dB, 15 ms,
+    140 ms) and from the other bands' numbers, except that the pass filters keep gain 0 as they
+    always must (and Static); all six types appear, both modes, and three bands are inactive. */
+struct BandValues
+{
+    bool active;
+    double frequency, gain, q;
+    int type, mode;
+    double threshold, range, attack, release;
+};
+
+const std::array<const char*, 6> bandTypeNames { "Bell", "Low Shelf", "High Shelf", "High-pass", "Low-pass", "Notch" };
+
+const std::array<BandValues, 10> fullStateBands { {
+    //  active  frequency  gain    q       type mode threshold range   attack  release
+    { true,   20.0,      4.5,    0.75,   1,   0,   -12.5,    3.25,   2.5,    60.0 },
+    { true,   80.1,      0.0,    0.7071, 3,   0,   -40.0,    -9.5,   10.0,   250.5 },
+    { false,  1234.5,    -3.3,   1.6,    0,   1,   -30.1,    -4.8,   20.5,   333.3 },
+    { true,   440.0,     7.75,   12.0,   5,   0,   -0.5,     0.1,    1.0,    900.0 },
+    { true,   2500.0,    -8.25,  0.3,    0,   1,   -60.0,    -18.0,  33.3,   5.0 },
+    { false,  16000.25,  18.0,   0.2,    2,   0,   -6.6,     18.0,   250.0,  75.25 },
+    { true,   12000.0,   0.0,    0.5,    4,   0,   -48.75,   -2.2,   7.5,    120.0 },
+    { true,   6500.0,    2.1,    2.5,    2,   1,   0.0,      12.0,   45.0,   480.0 },
+    { false,  55.5,      -17.9,  11.5,   1,   1,   -18.25,   -12.3,  99.9,   600.0 },
+    { true,   20000.0,   -18.0,  4.0,    0,   1,   -3.0,     6.75,   150.0,  12.5 },
+} };
+
+/** A parameter's plain value in the written state. */
+struct PlainValue
+{
+    const char* id;
+    double value;
+};
+
+/** Away from every default; the instance whose host state carries them is left at its defaults, so
+    none of them can come back from anywhere but the written state. */
+const std::array<PlainValue, 4> fullStateParameters { {
+    { "power", 0.0 },
+    { "defaultMode", 1.0 },
+    { "mix", 62.5 },
+    { "output", -7.3 },
+} };
+
+constexpr auto fullStatePresetName = "Vox & \"Air\" <1> 'B'";
+constexpr double fullStateWindowWidth = 1200.0;
+constexpr double fullStateWindowHeight = 750.0;
+
+/** The normalised value a host shows for one of our parameters at this plain value. */
+float normalisedFor (const PlainValue& setting)
+{
+    for (const auto& expected : expectedParameters)
+        if (std::strcmp (expected.id, setting.id) == 0)
+            return (float) ((setting.value - expected.valueAtZero) / (expected.valueAtOne - expected.valueAtZero));
+
+    jassertfalse;
+    return -1.0f;
+}
+
 bool nearlyEqual (float a, float b, float tolerance) { return std::abs (a - b) <= tolerance; }
 
 String formatValue (double value, int decimals) { return String (value, decimals); }
@@ -182,6 +248,128 @@ juce::XmlElement* findElementWithId (juce::XmlElement& root, juce::StringRef id)
             return found;
 
     return nullptr;
+}
+
+/** The shortest decimal text that reads back as this double ("80.1", not "80.09999999999999" as
+    juce::XmlElement would write it), so the written state holds the numbers as a person would type them. */
+String asXmlNumber (double value)
+{
+    std::array<char, 32> buffer {};
+    const auto result = std::to_chars (buffer.data(), buffer.data() + buffer.size(), value);
+    jassert (result.ec == std::errc());
+    return String (buffer.data(), (size_t) (result.ptr - buffer.data()));
+}
+
+/** The plug-in's state XML holding fullStateBands, fullStateParameters, the preset info and the
+    saved window size. */
+std::unique_ptr<juce::XmlElement> makeFullStateXml()
+{
+    auto root = std::make_unique<juce::XmlElement> ("PARAMETERS");
+    root->setAttribute ("uiCurrentPresetName", fullStatePresetName);
+    root->setAttribute ("uiCurrentPresetIsUser", 1);
+    root->setAttribute ("uiCurrentPresetModified", 1);
+    root->setAttribute ("uiSavedWindowWidth", asXmlNumber (fullStateWindowWidth));
+    root->setAttribute ("uiSavedWindowHeight", asXmlNumber (fullStateWindowHeight));
+    root->setAttribute ("uiSavedWindowSizeSet", 1);
+
+    for (const auto& parameter : fullStateParameters)
+    {
+        auto* element = root->createNewChildElement ("PARAM");
+        element->setAttribute ("id", parameter.id);
+        element->setAttribute ("value", asXmlNumber (parameter.value));
+    }
+
+    auto* bands = root->createNewChildElement ("bands");
+
+    for (size_t index = 0; index < fullStateBands.size(); ++index)
+    {
+        const auto& band = fullStateBands[index];
+        auto* element = bands->createNewChildElement ("band");
+        element->setAttribute ("index", (int) index);
+        element->setAttribute ("active", band.active ? 1 : 0);
+        element->setAttribute ("frequency", asXmlNumber (band.frequency));
+        element->setAttribute ("gain", asXmlNumber (band.gain));
+        element->setAttribute ("q", asXmlNumber (band.q));
+        element->setAttribute ("type", band.type);
+        element->setAttribute ("mode", band.mode);
+        element->setAttribute ("threshold", asXmlNumber (band.threshold));
+        element->setAttribute ("range", asXmlNumber (band.range));
+        element->setAttribute ("attack", asXmlNumber (band.attack));
+        element->setAttribute ("release", asXmlNumber (band.release));
+    }
+
+    return root;
+}
+
+/** Compares attributes of the plug-in's saved XML with what was written, collecting the differences. */
+class AttributeComparison
+{
+public:
+    explicit AttributeComparison (const juce::XmlElement& elementIn) : element (elementIn) {}
+
+    /** A number the plug-in keeps as a 32-bit float: it must read as the float nearest to the
+        value written. */
+    void number (const char* name, double expected)
+    {
+        if (const auto text = read (name); text.isNotEmpty())
+        {
+            if (! text.containsOnly ("0123456789+-.eE"))
+                mismatch (name, text, "not a number");
+            else if ((float) text.getDoubleValue() != (float) expected)
+                mismatch (name, text, "not the float nearest to " + asXmlNumber (expected));
+        }
+    }
+
+    /** A whole number or a flag: the exact text ("0"/"1" for a flag). */
+    void integer (const char* name, int expected)
+    {
+        if (const auto text = read (name); text.isNotEmpty() && text != String (expected))
+            mismatch (name, text, "not " + String (expected));
+    }
+
+    void text (const char* name, const String& expected)
+    {
+        if (! element.hasAttribute (name))
+            problems << name << " missing; ";
+        else if (element.getStringAttribute (name) != expected)
+            mismatch (name, element.getStringAttribute (name), "not \"" + expected + "\"");
+    }
+
+    const String& getProblems() const noexcept { return problems; }
+
+private:
+    String read (const char* name)
+    {
+        if (! element.hasAttribute (name))
+        {
+            problems << name << " missing; ";
+            return {};
+        }
+
+        const auto value = element.getStringAttribute (name);
+
+        if (value.isEmpty())
+            problems << name << " is empty; ";
+
+        return value;
+    }
+
+    void mismatch (const char* name, const String& text, const String& why)
+    {
+        problems << name << " \"" << text << "\" is " << why << "; ";
+    }
+
+    const juce::XmlElement& element;
+    String problems;
+};
+
+String describeBand (const BandValues& band)
+{
+    return String (band.active ? "active" : "inactive") + ", " + bandTypeNames[(size_t) band.type] + ", "
+           + (band.mode == 1 ? "Dynamic" : "Static") + ", " + asXmlNumber (band.frequency) + " Hz, "
+           + asXmlNumber (band.gain) + " dB, q " + asXmlNumber (band.q) + ", threshold " + asXmlNumber (band.threshold)
+           + " dB, range " + asXmlNumber (band.range) + " dB, attack " + asXmlNumber (band.attack) + " ms, release "
+           + asXmlNumber (band.release) + " ms";
 }
 
 //==============================================================================
@@ -588,6 +776,7 @@ public:
         plugin.reset();
 
         checkStateRoundTrip();
+        checkFullStateRoundTrip();
     }
 
 private:
@@ -1052,6 +1241,227 @@ private:
         checker.check (mixAgain != nullptr && nearlyEqual ((float) mixAgain->getDoubleAttribute ("value"), 12.5f, 1.0e-4f),
                        "its own saved state, found in the host state again, has mix 12.5",
                        mixAgain != nullptr ? mixAgain->getStringAttribute ("value") : String ("not found"));
+    }
+
+    //==============================================================================
+    /** Puts a whole plug-in state written here (every band, every parameter, the preset info and the
+        saved window size) into the host state of an instance at its defaults, restores that into a
+        new instance, and reads all of it back: from the new instance's own saved state, found in its
+        host state, from its host parameters and from its audio. */
+    void checkFullStateRoundTrip()
+    {
+        auto source = createInstance();
+
+        if (! checker.check (source != nullptr, "an instance at its defaults is created to carry a written state", error))
+            return;
+
+        juce::MemoryBlock sourceState;
+        source->getStateInformation (sourceState);
+        source.reset();
+
+        const auto written = makeFullStateXml();
+        juce::MemoryBlock hostState;
+        const auto replaced = format.stateLayout->replacePluginState (sourceState, makeXmlStateBlob (*written), hostState);
+
+        if (! checker.check (replaced.wasOk(), "a written state of ten bands, four parameters, preset info and window size "
+                                               "is put into that instance's host state",
+                             replaced.getErrorMessage()))
+            return;
+
+        const auto writtenText = written->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        checker.info ("written: " + writtenText.substring (0, 360) + (writtenText.length() > 360 ? "..." : ""));
+
+        auto plugin = restoreIntoNewInstance (hostState);
+
+        if (plugin == nullptr)
+            return;
+
+        juce::MemoryBlock savedHostState, blob;
+        plugin->getStateInformation (savedHostState);
+        std::unique_ptr<juce::XmlElement> saved;
+        String savedText;
+        auto readBack = format.stateLayout->extractPluginState (savedHostState, blob);
+
+        if (readBack.wasOk())
+            readBack = parseXmlStateBlob (blob, saved, savedText);
+
+        if (checker.check (readBack.wasOk(), "the new instance's own state is found in the host state it saves, and parses",
+                           readBack.getErrorMessage()))
+            checkSavedFullState (*saved);
+
+        checkFullStateHostParameters (*plugin);
+        checkFullStateAudio (*plugin);
+    }
+
+    void checkSavedFullState (const juce::XmlElement& saved)
+    {
+        checker.check (saved.hasTagName ("PARAMETERS"), "the saved state's root is <PARAMETERS>", "<" + saved.getTagName() + ">");
+
+        AttributeComparison preset (saved);
+        preset.text ("uiCurrentPresetName", fullStatePresetName);
+        preset.integer ("uiCurrentPresetIsUser", 1);
+        preset.integer ("uiCurrentPresetModified", 1);
+        checker.check (preset.getProblems().isEmpty(),
+                       "the preset info comes back: a modified user preset named " + String (fullStatePresetName),
+                       preset.getProblems());
+
+        AttributeComparison windowSize (saved);
+        windowSize.number ("uiSavedWindowWidth", fullStateWindowWidth);
+        windowSize.number ("uiSavedWindowHeight", fullStateWindowHeight);
+        windowSize.integer ("uiSavedWindowSizeSet", 1);
+        checker.check (windowSize.getProblems().isEmpty(),
+                       "the saved window size comes back: " + asXmlNumber (fullStateWindowWidth) + " x "
+                           + asXmlNumber (fullStateWindowHeight) + ", set",
+                       windowSize.getProblems());
+
+        String parameterProblems, parameterText;
+
+        for (const auto& parameter : fullStateParameters)
+        {
+            parameterText << (parameterText.isEmpty() ? "" : ", ") << parameter.id << " " << asXmlNumber (parameter.value);
+            juce::Array<const juce::XmlElement*> elements;
+
+            for (const auto* child : saved.getChildWithTagNameIterator ("PARAM"))
+                if (child->getStringAttribute ("id") == parameter.id)
+                    elements.add (child);
+
+            if (elements.size() != 1)
+            {
+                parameterProblems << parameter.id << ": " << elements.size() << " <PARAM> elements; ";
+                continue;
+            }
+
+            AttributeComparison comparison (*elements.getFirst());
+            comparison.number ("value", parameter.value);
+
+            if (comparison.getProblems().isNotEmpty())
+                parameterProblems << parameter.id << ": " << comparison.getProblems();
+        }
+
+        checker.check (parameterProblems.isEmpty(), "every parameter comes back in the saved state: " + parameterText,
+                       parameterProblems);
+
+        const auto* bands = saved.getChildByName ("bands");
+        const auto* lastChild = saved.getNumChildElements() > 0 ? saved.getChildElement (saved.getNumChildElements() - 1) : nullptr;
+
+        if (! checker.check (bands != nullptr && bands == lastChild, "the saved state's last child is <bands>",
+                             lastChild != nullptr ? "the last child is <" + lastChild->getTagName() + ">" : String ("no child")))
+            return;
+
+        std::array<const juce::XmlElement*, fullStateBands.size()> bySlot {};
+        String layoutProblems;
+
+        for (const auto* child : bands->getChildIterator())
+        {
+            const auto indexText = child->getStringAttribute ("index");
+            const auto index = indexText.getIntValue();
+
+            if (! child->hasTagName ("band"))
+                layoutProblems << "<" << child->getTagName() << "> inside; ";
+            else if (indexText != String (index) || ! juce::isPositiveAndBelow (index, (int) bySlot.size()))
+                layoutProblems << "a band has index \"" << indexText << "\"; ";
+            else if (bySlot[(size_t) index] != nullptr)
+                layoutProblems << "index " << index << " twice; ";
+            else
+                bySlot[(size_t) index] = child;
+        }
+
+        checker.check (layoutProblems.isEmpty() && bands->getNumChildElements() == (int) bySlot.size(),
+                       "<bands> holds ten <band> elements, one for each index 0..9",
+                       layoutProblems + String (bands->getNumChildElements()) + " children");
+
+        if (bySlot[2] != nullptr)
+            checker.info ("band 2 as the new instance saved it: "
+                          + bySlot[2]->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+
+        for (size_t index = 0; index < fullStateBands.size(); ++index)
+        {
+            const auto& band = fullStateBands[index];
+            const auto what = "band " + String ((int) index) + " comes back in every field (" + describeBand (band) + ")";
+
+            if (bySlot[index] == nullptr)
+            {
+                checker.check (false, what, "no <band index=\"" + String ((int) index) + "\">");
+                continue;
+            }
+
+            AttributeComparison comparison (*bySlot[index]);
+            comparison.integer ("active", band.active ? 1 : 0);
+            comparison.number ("frequency", band.frequency);
+            comparison.number ("gain", band.gain);
+            comparison.number ("q", band.q);
+            comparison.integer ("type", band.type);
+            comparison.integer ("mode", band.mode);
+            comparison.number ("threshold", band.threshold);
+            comparison.number ("range", band.range);
+            comparison.number ("attack", band.attack);
+            comparison.number ("release", band.release);
+            checker.check (comparison.getProblems().isEmpty(), what, comparison.getProblems());
+        }
+    }
+
+    void checkFullStateHostParameters (juce::AudioPluginInstance& plugin)
+    {
+        String mismatches, settingsText;
+
+        for (const auto& setting : fullStateParameters)
+        {
+            const auto normalised = normalisedFor (setting);
+            const auto* parameter = findHostParameter (plugin, format, setting.id);
+            settingsText << (settingsText.isEmpty() ? "" : ", ") << setting.id << " " << asXmlNumber (setting.value);
+
+            if (parameter == nullptr)
+                mismatches << setting.id << " missing; ";
+            else if (! nearlyEqual (parameter->getValue(), normalised, normalisedTolerance))
+                mismatches << setting.id << " is " << formatValue (parameter->getValue(), 4) << " (\""
+                           << parameter->getCurrentValueAsText() << "\"), not " << formatValue (normalised, 4) << "; ";
+        }
+
+        checker.check (mismatches.isEmpty(), "the new instance's host parameters read " + settingsText, mismatches);
+    }
+
+    /** The restored instance processes: with power off as restored its output is its input; with power
+        turned on through the host, the restored bands must shape the sound, so its level must differ
+        from that of an instance with the same four parameters and no bands. */
+    void checkFullStateAudio (juce::AudioPluginInstance& plugin)
+    {
+        constexpr juce::int64 seed = 4000;
+        const auto numSamples = (int) defaultSampleRate;
+
+        plugin.releaseResources();
+        plugin.prepareToPlay (defaultSampleRate, defaultBlockSize);
+        const auto restored = processNoise (plugin, defaultBlockSize, numSamples, seed);
+
+        checker.check (restored.finite && restored.peak > 0.0f && std::abs (restored.gainDb()) <= 0.01,
+                       "its audio as restored (power off) is finite and at the input's level",
+                       String (restored.finite ? "finite" : "NaN or inf") + ", peak " + formatValue (restored.peak, 3)
+                           + ", level " + formatValue (restored.gainDb(), 3) + " dB against the input");
+
+        auto* power = findHostParameter (plugin, format, "power");
+        auto reference = createInstance();
+
+        if (! checker.check (power != nullptr && reference != nullptr, "an instance without bands is created to compare the audio with",
+                             power == nullptr ? String ("no power parameter") : error))
+            return;
+
+        power->setValueNotifyingHost (1.0f);
+        const auto shaped = processNoise (plugin, defaultBlockSize, numSamples, seed);
+        plugin.releaseResources();
+
+        for (const auto& setting : fullStateParameters)
+            if (auto* parameter = findHostParameter (*reference, format, setting.id))
+                parameter->setValueNotifyingHost (String (setting.id) == "power" ? 1.0f : normalisedFor (setting));
+
+        reference->prepareToPlay (defaultSampleRate, defaultBlockSize);
+        const auto plain = processNoise (*reference, defaultBlockSize, numSamples, seed);
+        reference->releaseResources();
+
+        checker.check (shaped.finite && shaped.peak > 0.0f, "with power turned on through the host its audio is finite and not silent",
+                       String (shaped.finite ? "finite" : "NaN or inf") + ", peak " + formatValue (shaped.peak, 3));
+
+        checker.check (std::abs (shaped.gainDb() - plain.gainDb()) >= 1.0,
+                       "the restored bands shape its audio: its level differs by 1 dB or more from the same parameters without bands",
+                       formatValue (shaped.gainDb(), 2) + " dB against " + formatValue (plain.gainDb(), 2) + " dB");
     }
 
     Checker& checker;

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "TestSupport.h"
+#include "engine/FactoryPresets.h"
+
+using namespace test;
+
+namespace
+{
+    /** Points HOME at a fresh temporary folder for the test, so nothing touches the real one. */
+    class TemporaryHome
+    {
+    public:
+        TemporaryHome()
+        {
+            if (const auto* home = std::getenv ("HOME"))
+                previousHome = home;
+
+            if (const auto* config = std::getenv ("XDG_CONFIG_HOME"))
+                previousConfig = config;
+
+            folder.createDirectory();
+            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+            unsetenv ("XDG_CONFIG_HOME");
+        }
+
+        ~TemporaryHome()
+        {
+            setenv ("HOME", previousHome.c_str(), 1);
+
+            if (! previousConfig.empty())
+                setenv ("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
+
+            folder.deleteRecursively();
+        }
+
+        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                      .getNonexistentChildFile ("vorna-home", {}, false);
+
+    private:
+        std::string previousHome, previousConfig;
+    };
+
+    class Presets : public ::testing::Test
+    {
+    protected:
+        TemporaryHome home;
+        Processor processor;
+
+        juce::File presetFolder() const
+        {
+            return home.folder.getChildFile (".config/CorvellAudio/Vorna Equalizer/version_1.1.1/Presets");
+        }
+
+        juce::File writePresetFile (const juce::String& fileName, const juce::String& text)
+        {
+            presetFolder().createDirectory();
+            const auto file = presetFolder().getChildFile (fileName);
+            EXPECT_TRUE (file.replaceWithText (text));
+            return file;
+        }
+
+        /** A preset file holding one band in slot 0 with the given gain. */
+        juce::File writeBandPreset (const juce::String& fileName, float gain)
+        {
+            Processor source;
+            source.setBandParametersDirect (0, makeBand (Type::Bell, 1000.0f, gain, 1.0f));
+            return writePresetFile (fileName, source.createFullState().toXmlString());
+        }
+
+        float gainOfSlotZero() { return processor.getBandSnapshot (0).parameters.gain; }
+    };
+
+    void expectBandsOf (Processor& processor, const FactoryPreset& preset)
+    {
+        for (int slot = 0; slot < Processor::numBandSlots; ++slot)
+        {
+            const auto expected = slot < preset.numBands ? preset.bands[(size_t) slot] : Band {};
+            EXPECT_EQ (processor.getBandSnapshot (slot).parameters, expected) << preset.name << ", slot " << slot;
+        }
+    }
+}
+
+//==============================================================================
+TEST (FactoryPresets, TwelveInMenuOrder)
+{
+    Processor processor;
+    EXPECT_EQ (processor.getFactoryPresetNames(),
+               juce::StringArray ({ "Blank Canvas", "Weight + Air", "Surgical Control", "Vocal Tuck", "Punch Shelf",
+                                    "De-Harsh Dynamic", "Master Polish", "Low-End Control", "Presence Lift", "Air Tamer",
+                                    "Acoustic Gloss", "Kick Tightener" }));
+
+    for (const auto& preset : getFactoryPresets())
+        for (int i = 0; i < preset.numBands; ++i)
+            EXPECT_EQ (limitedForRestore (preset.bands[(size_t) i]), preset.bands[(size_t) i]) << preset.name << " lies within the limits";
+}
+
+TEST (FactoryPresets, EachInstallsItsRowsParametersAndName)
+{
+    for (const auto& preset : getFactoryPresets())
+    {
+        SCOPED_TRACE (preset.name);
+        Processor processor;
+        for (int slot = 0; slot < 10; ++slot)
+            processor.setBandParametersDirect (slot, makeBand (Type::Notch, 77.0f, 0.0f, 9.0f));
+        setParameter (processor, "power", 0.0f);
+        setParameter (processor, "mix", 10.0f);
+        setParameter (processor, "output", 7.0f);
+        setParameter (processor, "defaultMode", 1.0f);
+        processor.setSavedWindowSize (800.0f, 500.0f);
+
+        processor.applyFactoryPreset (preset.name);
+
+        expectBandsOf (processor, preset);
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("power")->load(), 1.0f);
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 100.0f);
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("output")->load(), 0.0f);
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("defaultMode")->load(), 0.0f);
+        EXPECT_EQ (processor.getCurrentPresetDisplayName(), preset.name);
+        EXPECT_FALSE (processor.isCurrentPresetUser());
+        EXPECT_TRUE (processor.isSavedWindowSizeSet()) << "a factory preset leaves the saved size alone";
+        EXPECT_EQ (processor.getUndoDescription(), "Factory Preset");
+    }
+}
+
+TEST (FactoryPresets, UnknownOrInexactNamesGiveOneFlatBell)
+{
+    for (const juce::String name : { "blank canvas", " Air Tamer", "Air Tamer ", "Nothing Like It" })
+    {
+        Processor processor;
+        processor.addBandDirect (makeBand (Type::HighPass, 100.0f, 0.0f, 1.0f), true);
+        processor.applyFactoryPreset (name);
+        expectBandsOf (processor, getFactoryPresets()[0]);
+        EXPECT_EQ (processor.getCurrentPresetName(), name);
+    }
+}
+
+TEST (FactoryPresets, OneUndoStepThatRestoresTheMarkedPreset)
+{
+    Processor processor;
+    processor.setCurrentPresetInfo ("Mine", true, false);
+    setParameter (processor, "output", -2.0f); // marks "Mine" modified
+    const auto before = processor.createFullState();
+
+    processor.applyFactoryPreset ("Acoustic Gloss");
+    processor.applyFactoryPreset ("Acoustic Gloss");
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Acoustic Gloss");
+
+    processor.performUndo();
+    EXPECT_FALSE (processor.canUndo()) << "the second application changed nothing and recorded nothing";
+    EXPECT_TRUE (processor.createFullState().isEquivalentTo (before));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Mine *");
+
+    processor.performRedo();
+    expectBandsOf (processor, getFactoryPresets()[10]);
+
+    auto band = processor.getBandSnapshot (1).parameters;
+    band.gain = -3.0f;
+    processor.setBandParameters (1, band);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Acoustic Gloss *") << "the first edit marks it";
+}
+
+TEST (FactoryPresets, ReportsTheParametersToTheHost)
+{
+    struct HostListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes[index] = value; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::map<int, float> changes;
+    } host;
+
+    Processor processor;
+    processor.addListener (&host);
+    processor.applyFactoryPreset ("Vocal Tuck");
+    processor.removeListener (&host);
+
+    EXPECT_EQ (host.changes, (std::map<int, float> { { 0, 1.0f }, { 1, 0.0f }, { 2, 1.0f }, { 3, 0.5f } }));
+    EXPECT_FALSE (processor.isCurrentPresetModified());
+}
+
+//==============================================================================
+TEST_F (Presets, FolderLiesUnderTheUsersApplicationData)
+{
+    EXPECT_EQ (processor.getPresetManager().getPresetDirectory(), presetFolder());
+    EXPECT_EQ (processor.getPresetManager().getBaseDirectory(), presetFolder().getParentDirectory());
+    EXPECT_TRUE (processor.getUserPresetNames().isEmpty()) << "no folder yet";
+}
+
+TEST_F (Presets, FileNamesKeepOnlySafeCharacters)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "!!!", "Preset.xml" },
+        { "   ", "Preset.xml" },
+        { "  My  Bass  ", "My  Bass.xml" },
+        { "Bass !", "Bass .xml" },
+        { "Bass ?", "Bass .xml" },
+        { "../../etc/passwd", "etcpasswd.xml" },
+        { "C:\\Users\\x", "CUsersx.xml" },
+        { "~root", "root.xml" },
+        { "..", "Preset.xml" },
+        { "Under_score-dash 09", "Under_score-dash 09.xml" },
+    };
+
+    for (const auto& [name, fileName] : cases)
+    {
+        const auto file = processor.getPresetManager().getPresetFile (juce::String::fromUTF8 (name));
+        EXPECT_EQ (file.getFileName(), fileName) << name;
+        EXPECT_EQ (file.getParentDirectory(), presetFolder()) << name;
+    }
+
+    EXPECT_EQ (processor.getPresetManager().getPresetFile (juce::String::fromUTF8 ("Caf\xc3\xa9 Cr\xc3\xa8me")).getFileName(), "Caf Crme.xml");
+}
+
+TEST_F (Presets, SaveWritesTheStateBeforeTheSaveAndNamesThePresetAsTyped)
+{
+    processor.applyFactoryPreset ("Air Tamer");
+    processor.setSavedWindowSize (1000.0f, 625.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Bright Vox!"));
+
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Bright Vox!");
+    EXPECT_TRUE (processor.isCurrentPresetUser());
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "Bright Vox" }));
+    EXPECT_FALSE (processor.canUndo() && processor.getUndoDescription() != "Factory Preset") << "saving records no step";
+
+    const auto file = presetFolder().getChildFile ("Bright Vox.xml");
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PARAMETERS "));
+    EXPECT_TRUE (text.contains ("\r\n            ")) << "long attribute lists are wrapped";
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')) << "every line ends in CR LF";
+
+    const auto tree = juce::ValueTree::fromXml (text);
+    EXPECT_EQ (tree["uiCurrentPresetName"].toString(), "Air Tamer") << "the state as it was before the save";
+    EXPECT_FALSE ((bool) tree["uiCurrentPresetIsUser"]);
+}
+
+TEST_F (Presets, LoadAppliesTheFileAsOneUndoStep)
+{
+    Processor source;
+    source.setBandParametersDirect (2, makeBand (Type::LowShelf, 150.0f, 4.5f, 0.7f, Mode::Dynamic));
+    setParameter (source, "mix", 60.0f);
+    source.setCurrentPresetInfo ("Other Name", false, true);
+    source.setSavedWindowSize (1300.0f, 812.5f);
+    writePresetFile ("Drums.xml", source.createFullState().toXmlString());
+
+    processor.setCurrentPresetInfo ("Start", false, false);
+    ASSERT_TRUE (processor.loadUserPreset ("Drums"));
+
+    EXPECT_EQ (processor.getBandSnapshot (2).parameters, source.getBandSnapshot (2).parameters);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 60.0f);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Drums") << "the name as passed, not the file's";
+    EXPECT_TRUE (processor.isCurrentPresetUser());
+    EXPECT_TRUE (processor.isSavedWindowSizeSet());
+    EXPECT_EQ (processor.getSavedWindowWidth(), 1300.0f);
+    EXPECT_EQ (processor.getUndoDescription(), "Load User Preset");
+
+    processor.performUndo();
+    EXPECT_FALSE (processor.isBandActive (2));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Start");
+    EXPECT_FALSE (processor.isSavedWindowSizeSet());
+}
+
+TEST_F (Presets, LoadWithoutBandsKeepsTheBandsAndClearsTheSavedSize)
+{
+    writePresetFile ("Mix Only.xml", "<PARAMETERS><PARAM id=\"mix\" value=\"25\"/></PARAMETERS>");
+    processor.setBandParametersDirect (0, makeBand (Type::Bell, 500.0f, 6.0f, 2.0f));
+    processor.setSavedWindowSize (900.0f, 562.5f);
+
+    ASSERT_TRUE (processor.loadUserPreset ("Mix Only"));
+    EXPECT_EQ (gainOfSlotZero(), 6.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 25.0f);
+    EXPECT_FALSE (processor.isSavedWindowSizeSet());
+}
+
+TEST_F (Presets, LoadRefusesWhatIsNotAPresetAndChangesNothing)
+{
+    writePresetFile ("Text.xml", "this is not xml");
+    writePresetFile ("Empty.xml", "");
+    writePresetFile ("Foreign.xml", "<SOMETHING_ELSE><PARAM id=\"mix\" value=\"3\"/><junk/></SOMETHING_ELSE>");
+    writePresetFile ("Broken.xml", "<PARAMETERS><bands>");
+    presetFolder().getChildFile ("Folder.xml").createDirectory();
+    processor.setBandParameters (0, makeBand (Type::Bell, 500.0f, 6.0f, 2.0f));
+    processor.setCurrentPresetInfo ("Start", true, true);
+    const auto before = processor.createFullState();
+
+    for (const auto* name : { "Text", "Empty", "Foreign", "Broken", "Folder", "Missing" })
+    {
+        EXPECT_FALSE (processor.loadUserPreset (name)) << name;
+        EXPECT_TRUE (processor.createFullState().isEquivalentTo (before)) << name;
+        EXPECT_EQ (processor.getUndoDescription(), "Edit Band") << name;
+    }
+
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Start *");
+}
+
+TEST_F (Presets, ListingIsSortedAndDeterministic)
+{
+    for (const auto* fileName : { "bass.xml", "Bass.xml", "alpha.xml", "Zed.xml", ".hidden.xml", "Upper.XML", "notes.txt" })
+        writePresetFile (fileName, "<PARAMETERS/>");
+
+    presetFolder().getChildFile ("Sub.xml").createDirectory();
+    presetFolder().getChildFile ("Inner").getChildFile ("deep.xml").create();
+
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ ".hidden", "alpha", "Bass", "bass", "Zed" }));
+}
+
+TEST_F (Presets, ListedNamesActOnTheirOwnFiles)
+{
+    // "Bass !" is saved as "Bass .xml" and listed as "Bass "; the filter would send "Bass " to "Bass.xml".
+    writeBandPreset ("Bass.xml", 3.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Bass !"));
+    writeBandPreset ("Bass .xml", 5.0f);
+    ASSERT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "Bass", "Bass " }));
+
+    ASSERT_TRUE (processor.loadUserPreset ("Bass "));
+    EXPECT_EQ (gainOfSlotZero(), 5.0f);
+    ASSERT_TRUE (processor.loadUserPreset ("Bass"));
+    EXPECT_EQ (gainOfSlotZero(), 3.0f);
+
+    ASSERT_TRUE (processor.renameUserPreset ("Bass ", "Low End"));
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "Bass", "Low End" }));
+    ASSERT_TRUE (processor.deleteUserPreset ("Bass"));
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "Low End" }));
+}
+
+TEST_F (Presets, NamesDifferingOnlyInCaseAreTwoPresets)
+{
+    writeBandPreset ("Bass.xml", 3.0f);
+    writeBandPreset ("bass.xml", -3.0f);
+
+    ASSERT_TRUE (processor.loadUserPreset ("bass"));
+    EXPECT_EQ (gainOfSlotZero(), -3.0f);
+
+    ASSERT_TRUE (processor.saveUserPreset ("Bass")) << "overwrites Bass.xml, not bass.xml";
+    EXPECT_EQ (juce::ValueTree::fromXml (presetFolder().getChildFile ("Bass.xml").loadFileAsString())
+                   .getChildWithName ("bands").getChild (0)["gain"].toString().getFloatValue(), -3.0f);
+
+    ASSERT_TRUE (processor.deleteUserPreset ("bass"));
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "Bass" }));
+}
+
+TEST_F (Presets, NamesNeverReachOutsideTheFolder)
+{
+    presetFolder().createDirectory();
+    const auto outside = presetFolder().getParentDirectory().getChildFile ("evil.xml");
+    ASSERT_TRUE (outside.replaceWithText ("<PARAMETERS><PARAM id=\"mix\" value=\"1\"/></PARAMETERS>"));
+    const auto absolute = home.folder.getChildFile ("abs.xml");
+    ASSERT_TRUE (absolute.replaceWithText ("<PARAMETERS/>"));
+    const auto absoluteName = absolute.getFullPathName().dropLastCharacters (4);
+
+    for (const auto& name : { juce::String ("../evil"), juce::String ("..\\evil"), absoluteName, juce::String ("~/abs"),
+                              juce::String ("./../evil") })
+    {
+        EXPECT_FALSE (processor.loadUserPreset (name)) << name;
+        EXPECT_FALSE (processor.deleteUserPreset (name)) << name;
+        EXPECT_FALSE (processor.renameUserPreset (name, "Stolen")) << name;
+    }
+
+    EXPECT_TRUE (outside.existsAsFile());
+    EXPECT_TRUE (absolute.existsAsFile());
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 100.0f);
+
+    ASSERT_TRUE (processor.saveUserPreset ("../evil"));
+    EXPECT_TRUE (presetFolder().getChildFile ("evil.xml").existsAsFile());
+    EXPECT_EQ (outside.loadFileAsString(), "<PARAMETERS><PARAM id=\"mix\" value=\"1\"/></PARAMETERS>");
+}
+
+TEST_F (Presets, DeleteResetsTheCurrentPresetOnlyForItsExactName)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Keys"));
+    ASSERT_TRUE (processor.deleteUserPreset ("Keys"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets");
+    EXPECT_FALSE (processor.isCurrentPresetUser());
+
+    ASSERT_TRUE (processor.saveUserPreset ("Pad!"));
+    ASSERT_TRUE (processor.deleteUserPreset ("Pad"));
+    EXPECT_EQ (processor.getCurrentPresetName(), "Pad!") << "a filtered name is another name";
+
+    processor.applyFactoryPreset ("Air Tamer");
+    writePresetFile ("Air Tamer.xml", "<PARAMETERS/>");
+    ASSERT_TRUE (processor.deleteUserPreset ("Air Tamer"));
+    EXPECT_EQ (processor.getCurrentPresetName(), "Presets") << "the user flag is not looked at";
+
+    EXPECT_FALSE (processor.deleteUserPreset ("Air Tamer")) << "already gone";
+    presetFolder().getChildFile ("Dir.xml").createDirectory();
+    EXPECT_FALSE (processor.deleteUserPreset ("Dir"));
+}
+
+TEST_F (Presets, RenameMovesTheFileAndTheCurrentName)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Old"));
+    setParameter (processor, "mix", 50.0f);
+    ASSERT_EQ (processor.getCurrentPresetDisplayName(), "Old *");
+
+    ASSERT_TRUE (processor.renameUserPreset ("Old", "New"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "New") << "renaming clears the mark";
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "New" }));
+
+    writePresetFile ("Taken.xml", "<PARAMETERS/>");
+    EXPECT_FALSE (processor.renameUserPreset ("Missing", "Other"));
+    EXPECT_FALSE (processor.renameUserPreset ("New", "   "));
+    EXPECT_FALSE (processor.renameUserPreset ("New", "Taken"));
+    EXPECT_FALSE (processor.renameUserPreset ("New", "Taken!")) << "the filtered target exists";
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "New", "Taken" }));
+    EXPECT_EQ (processor.getCurrentPresetName(), "New");
+}
+
+TEST_F (Presets, FailedSaveKeepsTheOlderFile)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Keep"));
+    const auto file = presetFolder().getChildFile ("Keep.xml");
+    const auto original = file.loadFileAsString();
+    processor.setCurrentPresetInfo ("Current", false, true);
+
+    // A file-size limit makes every write beyond a few bytes fail, as a full disk would.
+    rlimit previous {};
+    getrlimit (RLIMIT_FSIZE, &previous);
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 64;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &tiny), 0);
+
+    processor.setBandParametersDirect (0, makeBand (Type::Notch, 300.0f, 0.0f, 3.0f));
+    const auto saved = processor.saveUserPreset ("Keep");
+
+    setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (file.loadFileAsString(), original);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Current *") << "a failed save changes no preset info";
+    EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary file is left";
+}
