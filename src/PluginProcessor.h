@@ -166,6 +166,7 @@ private:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void discardUndoTransaction();
+    void stepThroughHistory (bool (juce::UndoManager::*canStep)() const, bool (juce::UndoManager::*step)());
     void replaceParameterState (juce::ValueTree parameterState);
     void restoreBands (const juce::ValueTree& bands);
     void storeBand (int index, const BandParameters& parameters);

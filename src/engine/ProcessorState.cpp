@@ -265,28 +265,25 @@ juce::String VornaEqualizerAudioProcessor::getRedoDescription() const
 
 void VornaEqualizerAudioProcessor::performUndo()
 {
-    const juce::ScopedLock lock (undoLock);
-
-    if (! undoManager.canUndo() || isUndoRedoInProgress.exchange (true))
-        return;
-
-    discardUndoTransaction();
-    isRestoringState.store (true);
-    undoManager.undo();
-    isRestoringState.store (false);
-    isUndoRedoInProgress.store (false);
+    stepThroughHistory (&juce::UndoManager::canUndo, &juce::UndoManager::undo);
 }
 
 void VornaEqualizerAudioProcessor::performRedo()
 {
+    stepThroughHistory (&juce::UndoManager::canRedo, &juce::UndoManager::redo);
+}
+
+void VornaEqualizerAudioProcessor::stepThroughHistory (bool (juce::UndoManager::*canStep)() const,
+                                                       bool (juce::UndoManager::*step)())
+{
     const juce::ScopedLock lock (undoLock);
 
-    if (! undoManager.canRedo() || isUndoRedoInProgress.exchange (true))
+    if (! (undoManager.*canStep)() || isUndoRedoInProgress.exchange (true))
         return;
 
     discardUndoTransaction();
     isRestoringState.store (true);
-    undoManager.redo();
+    (undoManager.*step)();
     isRestoringState.store (false);
     isUndoRedoInProgress.store (false);
 }
