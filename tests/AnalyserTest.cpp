@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <numeric>
+
 #include "TestSupport.h"
 
 using namespace test;
@@ -157,4 +161,58 @@ TEST (Analyser, AnalysesTheMeanOfTheProcessorsOutput)
     for (int point = 0; point < OutputAnalyser::numPoints; ++point)
         loudest = std::max (loudest, mono->getSpectrumDb (point));
     EXPECT_GT (loudest, -20.0f);
+}
+
+TEST (AnalyserTransform, GivesTheFrameworksMagnitudesBitForBit)
+{
+    if (! AnalyserTransform::isUsable)
+        GTEST_SKIP() << "the framework uses another FFT engine in this build";
+
+    AnalyserTransform transform;
+    juce::dsp::FFT fft (AnalyserTransform::order);
+    std::vector<int> bins (AnalyserTransform::size / 2);
+    std::iota (bins.begin(), bins.end(), 0);
+    std::mt19937 random (8);
+
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        // levels from 1e-20 to 1e20, sparse frames, silence and negative zeros
+        const auto level = std::pow (10.0f, (float) (frame % 41) - 20.0f);
+        std::uniform_real_distribution<float> sample (-level, level);
+        std::vector<float> samples ((size_t) AnalyserTransform::size);
+
+        for (auto& value : samples)
+            value = frame % 5 == 3 && random() % 4 != 0 ? 0.0f : sample (random);
+
+        if (frame % 17 == 0)
+            std::fill (samples.begin(), samples.end(), frame % 2 == 0 ? 0.0f : -0.0f);
+
+        std::vector<float> expected (2 * (size_t) AnalyserTransform::size);
+        std::copy (samples.begin(), samples.end(), expected.begin());
+        fft.performFrequencyOnlyForwardTransform (expected.data(), false);
+
+        ASSERT_TRUE (AnalyserTransform::canTransform (samples.data()));
+        std::vector<float> magnitudes ((size_t) AnalyserTransform::size / 2, -1.0f);
+        transform.transform (samples.data(), bins.data(), (int) bins.size(), magnitudes.data());
+
+        for (size_t bin = 0; bin < magnitudes.size(); ++bin)
+            ASSERT_EQ (std::memcmp (&magnitudes[bin], &expected[bin], sizeof (float)), 0)
+                << "frame " << frame << ", bin " << bin << ": " << magnitudes[bin] << " vs " << expected[bin];
+    }
+}
+
+TEST (AnalyserTransform, LeavesFramesThatCouldOverflowToTheFramework)
+{
+    std::vector<float> samples ((size_t) AnalyserTransform::size, 0.25f);
+    EXPECT_TRUE (AnalyserTransform::canTransform (samples.data()));
+
+    for (auto value : { 1.0e30f, -1.0e31f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
+    {
+        samples[4095] = value;
+        EXPECT_FALSE (AnalyserTransform::canTransform (samples.data())) << value;
+        samples[4095] = 0.25f;
+    }
+
+    samples[17] = 9.9e29f;
+    EXPECT_TRUE (AnalyserTransform::canTransform (samples.data()));
 }

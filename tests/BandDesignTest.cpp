@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "TestSupport.h"
 
 using namespace test;
@@ -101,4 +104,130 @@ TEST (BandDesign, ExtremeBandsPlayFiniteAudioAtEveryRate)
             ASSERT_TRUE (allFinite (audio));
             EXPECT_LT (audio.getMagnitude (0, audio.getNumSamples()), 100.0f);
         }
+}
+
+namespace
+{
+    std::uint32_t bitsOf (float value)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        return bits;
+    }
+
+    void expectSameBits (const NormalisedBiquad& a, const NormalisedBiquad& b, const std::string& what)
+    {
+        for (size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ (bitsOf (a[i]), bitsOf (b[i])) << what << ", coefficient " << i << ": " << a[i] << " vs " << b[i];
+    }
+}
+
+TEST (BandDesign, NormaliseDoesWhatTheCoefficientObjectDoes)
+{
+    const BiquadArray designs[] = { makeBandCoefficientArray (Type::Bell, 1000.0f, 2.0f, 6.0f, 48000.0),
+                                    makeBandCoefficientArray (Type::LowShelf, 80.0f, 0.7f, -9.0f, 44100.0),
+                                    makeDetectorCoefficientArray (12000.0f, 5.0f, 96000.0),
+                                    { { 1.0f, 2.0f, 3.0f, 0.0f, 4.0f, 5.0f } } }; // a0 = 0 gives zeros
+
+    for (const auto& design : designs)
+    {
+        juce::dsp::IIR::Coefficients<float> object;
+        object = design;
+        ASSERT_EQ (object.coefficients.size(), 5);
+        NormalisedBiquad held;
+        std::copy (object.coefficients.begin(), object.coefficients.end(), held.begin());
+        expectSameBits (normalise (design), held, "normalised");
+    }
+}
+
+TEST (BandDesign, DesignerGivesTheMakersBitsWhileOnlyTheGainMoves)
+{
+    // Runs of designs that change only the gain (the dynamic band's case), broken by changes of
+    // type (any stored value, 0 to 7), frequency, Q or sample rate.
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    const double rates[] = { 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 };
+    BandDesigner designer;
+
+    for (int run = 0; run < 400; ++run)
+    {
+        const auto type = static_cast<Type> (random() % 8);
+        const auto frequency = 5.0f * std::pow (6000.0f, unit (random));
+        const auto q = 0.1f * std::pow (200.0f, unit (random));
+        const auto rate = rates[random() % 6];
+
+        for (int chunk = 0; chunk < 20; ++chunk)
+        {
+            const auto gainDb = chunk % 7 == 6 ? -100.0f - unit (random) : -40.0f + 70.0f * unit (random);
+            const auto what = "type " + std::to_string (static_cast<int> (type)) + ", " + std::to_string (frequency) + " Hz, q "
+                            + std::to_string (q) + ", " + std::to_string (gainDb) + " dB, " + std::to_string (rate) + " Hz";
+
+            designer.updateBand (type, frequency, q, gainDb, rate);
+            designer.updateDetector (frequency, q, rate);
+            expectSameBits (designer.band(), normalise (makeBandCoefficientArray (type, frequency, q, gainDb, rate)), what);
+            expectSameBits (designer.detector(), normalise (makeDetectorCoefficientArray (frequency, q, rate)), what);
+        }
+    }
+}
+
+TEST (BandDesign, DesignerDesignsAgainOnlyWhenAnInputChanges)
+{
+    BandDesigner designer;
+    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.0f, 48000.0));
+    EXPECT_FALSE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.0f, 48000.0));
+    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.5f, 48000.0)) << "gain";
+    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, -0.0f, 48000.0));
+    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 0.0f, 48000.0)) << "+0 and -0 are different inputs";
+    EXPECT_TRUE (designer.updateBand (Type::HighPass, 1000.0f, 1.0f, 0.0f, 48000.0)) << "type";
+    EXPECT_FALSE (designer.updateBand (Type::HighPass, 1000.0f, 1.0f, 9.0f, 48000.0)) << "a pass filter has no gain";
+    EXPECT_TRUE (designer.updateBand (Type::HighPass, 1000.0f, 1.0f, 9.0f, 44100.0)) << "sample rate";
+    EXPECT_TRUE (designer.updateDetector (1000.0f, 1.0f, 48000.0));
+    EXPECT_FALSE (designer.updateDetector (1000.0f, 1.0f, 48000.0));
+    EXPECT_TRUE (designer.updateDetector (1000.0f, 1.5f, 48000.0)) << "q";
+}
+
+TEST (BandDesign, DynamicLevelsGiveTheTargetTheLogarithmWouldGive)
+{
+    // Around each bound the target computed with the logarithm must be what the bound promises
+    // (0 at or below `below`, the range at or above `above`), and the bounds must lie within 5 mdB
+    // of where the target really changes, or they would save no logarithm.
+    for (auto threshold = -200.0f; threshold <= 100.0f; threshold += 0.37f)
+    {
+        SCOPED_TRACE (threshold);
+        const auto range = -7.0f;
+        const auto levels = DynamicLevels::forThreshold (threshold);
+
+        if (threshold >= -72.0f)
+        {
+            ASSERT_TRUE (levels.below > 0.0f);
+            auto envelope = levels.below;
+
+            for (int step = 0; step < 64; ++step, envelope = std::nextafter (envelope, 0.0f))
+                ASSERT_EQ (dynamicTarget (envelope, threshold, range), 0.0f) << envelope;
+
+            EXPECT_NE (dynamicTarget (levels.below * 1.0012f, threshold, range), 0.0f) << "more than 5 mdB below the threshold";
+        }
+        else
+        {
+            EXPECT_TRUE (std::isnan (levels.below)) << "below -72 dB every envelope is over the threshold";
+        }
+
+        ASSERT_TRUE (levels.above > 0.0f);
+        auto envelope = levels.above;
+
+        for (int step = 0; step < 64; ++step, envelope = std::nextafter (envelope, std::numeric_limits<float>::max()))
+            ASSERT_EQ (dynamicTarget (envelope, threshold, range), range) << envelope;
+
+        if (threshold + 18.0f > -72.0f) // else even the -72 dB floor is 18 dB over the threshold
+        {
+            EXPECT_NE (dynamicTarget (levels.above / 1.0012f, threshold, range), range) << "more than 5 mdB above 18 dB over";
+        }
+    }
+
+    for (auto threshold : { 150.0f, -250.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        const auto levels = DynamicLevels::forThreshold (threshold);
+        EXPECT_TRUE (std::isnan (levels.above)) << threshold;
+        EXPECT_TRUE (std::isnan (levels.below)) << threshold;
+    }
 }

@@ -1,6 +1,7 @@
 #include "engine/BandDesign.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -15,6 +16,18 @@ namespace
     float clampedQ (float q) noexcept
     {
         return q < 0.2f ? 0.2f : std::min (q, 12.0f);
+    }
+
+    std::uint32_t bitsOf (float value) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        return bits;
+    }
+
+    bool usesGain (BandType type) noexcept
+    {
+        return type == BandType::Bell || type == BandType::LowShelf || type == BandType::HighShelf;
     }
 }
 
@@ -64,4 +77,122 @@ float ballisticsCoefficient (float timeMs, double sampleRate) noexcept
 {
     const auto samples = static_cast<float> (sampleRate) * std::max (timeMs, 0.1f) * 0.001f;
     return samples > 1.0f ? std::exp (-1.0f / samples) : 0.36787945f;
+}
+
+NormalisedBiquad normalise (const BiquadArray& design) noexcept
+{
+    // As juce::dsp::IIR::Coefficients::assignImpl: a zero a0 gives zero coefficients.
+    const auto a0 = design[3];
+    const auto a0Inv = a0 != 0.0f ? 1.0f / design[3] : 0.0f;
+    return { design[0] * a0Inv, design[1] * a0Inv, design[2] * a0Inv, design[4] * a0Inv, design[5] * a0Inv };
+}
+
+//==============================================================================
+bool BandDesigner::ShapeKey::matches (const ShapeKey& other) const noexcept
+{
+    return valid && other.valid && type == other.type && frequencyBits == other.frequencyBits
+        && qBits == other.qBits && sampleRate == other.sampleRate;
+}
+
+void BandDesigner::clear() noexcept
+{
+    bandShapeKey.valid = false;
+    detectorKey.valid = false;
+}
+
+bool BandDesigner::updateDetector (float frequency, float q, double sampleRate) noexcept
+{
+    const ShapeKey key { BandType::Bell, bitsOf (frequency), bitsOf (q), sampleRate, true };
+
+    if (key.matches (detectorKey))
+        return false;
+
+    detectorKey = key;
+    detectorCoefficients = normalise (makeDetectorCoefficientArray (frequency, q, sampleRate));
+    return true;
+}
+
+bool BandDesigner::updateBand (BandType type, float frequency, float q, float gainDb, double sampleRate) noexcept
+{
+    const auto effective = effectiveType (static_cast<int> (type));
+    const ShapeKey key { effective, bitsOf (frequency), bitsOf (q), sampleRate, true };
+    const auto gainBits = bitsOf (gainDb);
+
+    if (key.matches (bandShapeKey))
+    {
+        if (! usesGain (effective) || gainBits == bandGainBits)
+            return false;
+    }
+    else
+    {
+        bandShapeKey = key;
+
+        if (! usesGain (effective))
+        {
+            bandCoefficients = normalise (makeBandCoefficientArray (effective, frequency, q, gainDb, sampleRate));
+            return true;
+        }
+
+        designShape (effective, frequency, q, sampleRate);
+    }
+
+    bandGainBits = gainBits;
+    bandCoefficients = normalise (designForGain (juce::Decibels::decibelsToGain (gainDb)));
+    return true;
+}
+
+// The two functions below split juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter,
+// makeLowShelf and makeHighShelf (JUCE 7) into the part that depends on frequency, Q and sample
+// rate and the part that depends on the gain. Each expression is the framework's own, in the same
+// order and types, so the results are bit for bit the makers' (BandDesignTest checks this).
+void BandDesigner::designShape (BandType type, float frequency, float q, double sampleRate) noexcept
+{
+    using juce::MathConstants;
+
+    const auto f = clampedFrequency (frequency, sampleRate);
+    shape.q = clampedQ (q);
+
+    const auto omega = (2 * MathConstants<float>::pi * juce::jmax (f, 2.0f)) / static_cast<float> (sampleRate);
+    shape.sinOmega = std::sin (omega);
+    shape.cosOmega = std::cos (omega);
+
+    if (type == BandType::Bell)
+    {
+        shape.alpha = shape.sinOmega / (shape.q * 2);
+        shape.c2 = -2 * shape.cosOmega;
+    }
+}
+
+BiquadArray BandDesigner::designForGain (float gainFactor) const noexcept
+{
+    const auto A = juce::jmax (0.0f, std::sqrt (gainFactor));
+
+    if (bandShapeKey.type == BandType::Bell)
+    {
+        const auto alphaTimesA = shape.alpha * A;
+        const auto alphaOverA = shape.alpha / A;
+
+        return { { 1 + alphaTimesA, shape.c2, 1 - alphaTimesA, 1 + alphaOverA, shape.c2, 1 - alphaOverA } };
+    }
+
+    const auto aminus1 = A - 1;
+    const auto aplus1 = A + 1;
+    const auto coso = shape.cosOmega;
+    const auto beta = shape.sinOmega * std::sqrt (A) / shape.q;
+    const auto aminus1TimesCoso = aminus1 * coso;
+
+    if (bandShapeKey.type == BandType::LowShelf)
+        return { { A * (aplus1 - aminus1TimesCoso + beta),
+                   A * 2 * (aminus1 - aplus1 * coso),
+                   A * (aplus1 - aminus1TimesCoso - beta),
+                   aplus1 + aminus1TimesCoso + beta,
+                   -2 * (aminus1 + aplus1 * coso),
+                   aplus1 + aminus1TimesCoso - beta } };
+
+    return { { A * (aplus1 + aminus1TimesCoso + beta),
+               A * -2 * (aminus1 + aplus1 * coso),
+               A * (aplus1 + aminus1TimesCoso - beta),
+               aplus1 - aminus1TimesCoso + beta,
+               2 * (aminus1 - aplus1 * coso),
+               aplus1 - aminus1TimesCoso - beta } };
 }

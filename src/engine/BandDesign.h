@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -33,3 +34,59 @@ juce::dsp::IIR::Coefficients<float>::Ptr makeDetectorCoefficients (float frequen
 
 /** One-pole smoothing coefficient for an attack or release time in ms. */
 float ballisticsCoefficient (float timeMs, double sampleRate) noexcept;
+
+/** Biquad coefficients as a filter holds them once an array has been assigned to its coefficient
+    object: b0, b1, b2, a1, a2, each multiplied by 1 / a0. */
+using NormalisedBiquad = std::array<float, 5>;
+
+/** The normalisation that assigning a BiquadArray to a juce::dsp::IIR::Coefficients object does,
+    operation for operation. */
+NormalisedBiquad normalise (const BiquadArray& design) noexcept;
+
+/** Keeps one slot's last band and detector designs, so that the chain designs anew only what its
+    inputs changed. While type, frequency, Q and sample rate stay, a new gain recomputes only the
+    gain-dependent part of the bell and shelf makers; every result equals, bit for bit,
+    normalise (makeBandCoefficientArray (...)) and normalise (makeDetectorCoefficientArray (...)). */
+class BandDesigner
+{
+public:
+    /** Updates the band design; returns true when its coefficients were designed anew. */
+    bool updateBand (BandType type, float frequency, float q, float gainDb, double sampleRate) noexcept;
+
+    /** Updates the detector design; returns true when its coefficients were designed anew. */
+    bool updateDetector (float frequency, float q, double sampleRate) noexcept;
+
+    const NormalisedBiquad& band() const noexcept     { return bandCoefficients; }
+    const NormalisedBiquad& detector() const noexcept { return detectorCoefficients; }
+
+    /** Forgets the designs, so that the next updates design afresh. */
+    void clear() noexcept;
+
+private:
+    /** What a band design depends on apart from its gain; floats compared by their bits. */
+    struct ShapeKey
+    {
+        BandType type = BandType::Bell;
+        std::uint32_t frequencyBits = 0, qBits = 0;
+        double sampleRate = 0.0;
+        bool valid = false;
+
+        bool matches (const ShapeKey& other) const noexcept;
+    };
+
+    /** The gain-independent intermediate values of the bell and shelf makers. */
+    struct Shape
+    {
+        float q = 1.0f;       // limited
+        float sinOmega = 0.0f, cosOmega = 0.0f;
+        float alpha = 0.0f, c2 = 0.0f;
+    };
+
+    void designShape (BandType type, float frequency, float q, double sampleRate) noexcept;
+    BiquadArray designForGain (float gainFactor) const noexcept;
+
+    ShapeKey bandShapeKey, detectorKey;
+    Shape shape;
+    std::uint32_t bandGainBits = 0;
+    NormalisedBiquad bandCoefficients {}, detectorCoefficients {};
+};

@@ -2,13 +2,43 @@
 
 #include <cmath>
 
-#include "engine/BandDesign.h"
+#include "engine/VectorLanes.h"
+
+namespace
+{
+    template <typename Groups>
+    void assignSlots (Groups& groups, BandSlot* slots, int numSlots, int width) noexcept
+    {
+        for (size_t group = 0; group < groups.size(); ++group)
+        {
+            const auto first = (int) group * width;
+            groups[group].setSlots (slots + first, std::min (width, numSlots - first));
+        }
+    }
+}
 
 EqualizerChain::EqualizerChain (LiveBandState& liveState, ChainParameterSources sources,
-                                OutputAnalyser& outputAnalyser) noexcept
+                                OutputAnalyser& outputAnalyser, int maximumLaneWidth) noexcept
     : live (liveState), parameters (sources), analyser (outputAnalyser)
 {
+    if (maximumLaneWidth >= 16 && SlotLanes<16>::isSupported())
+        laneWidth = 16;
+    else if (maximumLaneWidth >= 8 && SlotLanes<8>::isSupported())
+        laneWidth = 8;
+
+    assignSlots (narrowLanes, slots.data(), numSlots, 4);
+    assignSlots (mediumLanes, slots.data(), numSlots, 8);
+    assignSlots (wideLanes, slots.data(), numSlots, 16);
 }
+
+template <>
+EqualizerChain::LaneGroups<4>& EqualizerChain::laneGroups<4>() noexcept { return narrowLanes; }
+
+template <>
+EqualizerChain::LaneGroups<8>& EqualizerChain::laneGroups<8>() noexcept { return mediumLanes; }
+
+template <>
+EqualizerChain::LaneGroups<16>& EqualizerChain::laneGroups<16>() noexcept { return wideLanes; }
 
 void EqualizerChain::prepare (double newSampleRate, int maximumBlockSize)
 {
@@ -18,14 +48,8 @@ void EqualizerChain::prepare (double newSampleRate, int maximumBlockSize)
     for (auto* smoothed : { &mixSmoothed, &outputGainSmoothed, &powerSmoothed })
         smoothed->reset (sampleRate, 0.030);
 
-    for (auto& rt : bandRuntime)
-    {
-        rt.activeFade.reset (sampleRate, 0.020);
-
-        for (auto* smoothed : { &rt.frequency, &rt.gainDb, &rt.q, &rt.thresholdDb, &rt.rangeDb,
-                                &rt.attackMs, &rt.releaseMs })
-            smoothed->reset (sampleRate, 0.030);
-    }
+    for (auto& slot : slots)
+        slot.prepare (sampleRate);
 }
 
 float EqualizerChain::readParameter (const std::atomic<float>* source) const noexcept
@@ -57,55 +81,18 @@ void EqualizerChain::reset() noexcept
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        const auto i = (size_t) slot;
-        auto& rt = bandRuntime[i];
-
-        rt.envelope = 0.0f;
-        rt.dynamicGain = 0.0f;
-
-        rt.activeFade.setCurrentAndTargetValue (live.liveActive[i].load() ? 1.0f : 0.0f);
-        rt.frequency.setCurrentAndTargetValue (live.liveFrequency[i].load());
-        rt.gainDb.setCurrentAndTargetValue (live.liveGain[i].load());
-        rt.q.setCurrentAndTargetValue (live.liveQ[i].load());
-        rt.thresholdDb.setCurrentAndTargetValue (live.liveThreshold[i].load());
-        rt.rangeDb.setCurrentAndTargetValue (live.liveRange[i].load());
-        rt.attackMs.setCurrentAndTargetValue (live.liveAttack[i].load());
-        rt.releaseMs.setCurrentAndTargetValue (live.liveRelease[i].load());
-
-        const auto type = static_cast<BandType> (live.liveType[i].load());
-        const auto band = makeBandCoefficientArray (type, rt.frequency.getCurrentValue(), rt.q.getCurrentValue(),
-                                                    rt.gainDb.getCurrentValue(), sampleRate);
-        const auto detector = makeDetectorCoefficientArray (rt.frequency.getCurrentValue(), rt.q.getCurrentValue(),
-                                                            sampleRate);
-
-        // Assign before resetting: a filter that held other-order coefficients sizes its state on reset.
-        for (auto& filter : rt.eqFilters)
-        {
-            *filter.coefficients = band;
-            filter.reset();
-        }
-
-        for (auto& filter : rt.detectorFilters)
-        {
-            *filter.coefficients = detector;
-            filter.reset();
-        }
-
-        live.dynamicGainDb[i].store (0.0f);
+        slots[(size_t) slot].snapTo (live, slot);
+        live.dynamicGainDb[(size_t) slot].store (0.0f);
     }
-}
 
-void EqualizerChain::setBandTargets (int slot, BandRuntime& rt) noexcept
-{
-    const auto i = (size_t) slot;
-    rt.activeFade.setTargetValue (live.liveActive[i].load() ? 1.0f : 0.0f);
-    rt.frequency.setTargetValue (live.liveFrequency[i].load());
-    rt.gainDb.setTargetValue (live.liveGain[i].load());
-    rt.q.setTargetValue (live.liveQ[i].load());
-    rt.thresholdDb.setTargetValue (live.liveThreshold[i].load());
-    rt.rangeDb.setTargetValue (live.liveRange[i].load());
-    rt.attackMs.setTargetValue (live.liveAttack[i].load());
-    rt.releaseMs.setTargetValue (live.liveRelease[i].load());
+    for (auto& group : narrowLanes)
+        group.clearState();
+
+    for (auto& group : mediumLanes)
+        group.clearState();
+
+    for (auto& group : wideLanes)
+        group.clearState();
 }
 
 void EqualizerChain::process (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels) noexcept
@@ -129,122 +116,117 @@ void EqualizerChain::process (juce::AudioBuffer<float>& buffer, int numInputChan
     powerSmoothed.setTargetValue (powerTarget());
 
     for (int slot = 0; slot < numSlots; ++slot)
-        setBandTargets (slot, bandRuntime[(size_t) slot]);
+        slots[(size_t) slot].beginBlock (live, slot);
 
-    for (int start = 0; start < numSamples; start += chunkSize)
+    switch (laneWidth)
     {
-        const auto length = std::min (chunkSize, numSamples - start);
-
-        for (int slot = 0; slot < numSlots; ++slot)
-            processSlotChunk (slot, buffer, start, length, numInputChannels, numOutputChannels);
-
-        processOutputChunk (buffer, start, length, numInputChannels, numOutputChannels);
+        case 16: processSlots<16> (buffer, numInputChannels, numOutputChannels); break;
+        case 8:  processSlots<8> (buffer, numInputChannels, numOutputChannels); break;
+        default: processSlots<4> (buffer, numInputChannels, numOutputChannels); break;
     }
+
+    // Segments keep the chunk grid, so they change nothing but the size of the mono scratch.
+    for (int start = 0; start < numSamples; start += outputSegmentSize)
+        processOutputStage (buffer, start, std::min (outputSegmentSize, numSamples - start),
+                            numInputChannels, numOutputChannels);
 }
 
-void EqualizerChain::processSlotChunk (int slot, juce::AudioBuffer<float>& buffer, int start, int length,
-                                       int numInputChannels, int numOutputChannels) noexcept
+template <int width>
+void EqualizerChain::processSlots (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels) noexcept
 {
-    const auto i = (size_t) slot;
-    auto& rt = bandRuntime[i];
-
-    const auto type = effectiveType (live.liveType[i].load());
-    const auto dynamic = live.liveMode[i].load() == static_cast<int> (BandMode::Dynamic);
-
-    const auto frequency = rt.frequency.getCurrentValue();
-    const auto q = rt.q.getCurrentValue();
-    const auto gain = rt.gainDb.getCurrentValue() + (dynamic ? rt.dynamicGain : 0.0f);
-
-    const auto band = makeBandCoefficientArray (type, frequency, q, gain, sampleRate);
-    const auto detector = makeDetectorCoefficientArray (frequency, q, sampleRate);
-
-    for (auto& filter : rt.eqFilters)
-        *filter.coefficients = band;
-
-    for (auto& filter : rt.detectorFilters)
-        *filter.coefficients = detector;
-
-    const auto attack = ballisticsCoefficient (rt.attackMs.getCurrentValue(), sampleRate);
-    const auto release = ballisticsCoefficient (rt.releaseMs.getCurrentValue(), sampleRate);
-    const auto threshold = rt.thresholdDb.getCurrentValue();
-    const auto range = rt.rangeDb.getCurrentValue();
-
     auto* left = buffer.getWritePointer (0);
-    auto* right = numOutputChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
-    const auto monoInput = numInputChannels == 1;
+    const auto stereoInput = numInputChannels >= 2;
+    const auto stereoOutput = numOutputChannels >= 2;
 
-    for (auto s = start; s < start + length; ++s)
+    const auto routing = ! stereoInput ? RightRouting::sameAsLeft
+                                       : (stereoOutput ? RightRouting::throughSlots : RightRouting::inputOnly);
+    const float* rightInput = stereoInput ? buffer.getReadPointer (1) : nullptr;
+    float* rightOutput = stereoOutput ? buffer.getWritePointer (1) : nullptr;
+
+    for (auto& group : laneGroups<width>())
     {
-        const auto fade = rt.activeFade.getNextValue();
-        const auto xL = left[s];
-        const auto xR = monoInput ? xL : buffer.getSample (1, s);
-
-        const auto zL = rt.detectorFilters[0].processSample (xL);
-        const auto zR = rt.detectorFilters[1].processSample (xR);
-        const auto level = (std::abs (zL) + std::abs (zR)) * 0.5f;
-
-        const auto envelopeCoefficient = rt.envelope < level ? attack : release;
-        rt.envelope = envelopeCoefficient * rt.envelope + (1.0f - envelopeCoefficient) * level;
-
-        const auto envelopeDb = rt.envelope > 0.0f ? std::max (20.0f * std::log10 (rt.envelope), -72.0f) : -72.0f;
-
-        auto target = 0.0f;
-
-        if (dynamic)
-        {
-            const auto over = envelopeDb - threshold;
-            target = over > 0.0f ? range * std::min (1.0f, over / 18.0f) : 0.0f;
-        }
-
-        const auto gainCoefficient = target < rt.dynamicGain ? attack : release;
-        rt.dynamicGain = gainCoefficient * rt.dynamicGain + (1.0f - gainCoefficient) * target;
-
-        const auto yL = rt.eqFilters[0].processSample (xL);
-        const auto yR = rt.eqFilters[1].processSample (xR);
-
-        left[s] = xL + (yL - xL) * fade;
-
-        if (right != nullptr)
-            right[s] = xR + (yR - xR) * fade;
-
-        live.dynamicGainDb[i].store (rt.dynamicGain);
+        group.beginBlock (sampleRate);
+        group.process (left, rightInput, rightOutput, routing, buffer.getNumSamples(), sampleRate);
     }
 
-    for (auto* smoothed : { &rt.frequency, &rt.gainDb, &rt.q, &rt.thresholdDb, &rt.rangeDb,
-                            &rt.attackMs, &rt.releaseMs })
-        smoothed->skip (length);
+    if (buffer.getNumSamples() > 0)
+        publishDynamicGains<width>();
 }
 
-void EqualizerChain::processOutputChunk (juce::AudioBuffer<float>& buffer, int start, int length,
+void EqualizerChain::processOutputStage (juce::AudioBuffer<float>& buffer, int start, int length,
                                          int numInputChannels, int numOutputChannels) noexcept
 {
-    const auto mix = mixSmoothed.getCurrentValue();
-    const auto outputGain = outputGainSmoothed.getCurrentValue();
-    const auto power = powerSmoothed.getCurrentValue();
+    const auto* dryLeft = dryBuffer.getReadPointer (0, start);
+    const auto* dryRight = numInputChannels == 1 ? dryLeft : dryBuffer.getReadPointer (1, start);
+    auto* left = buffer.getWritePointer (0, start);
+    auto* right = numOutputChannels >= 2 ? buffer.getWritePointer (1, start) : left;
+    const auto stereoOutput = numOutputChannels >= 2;
 
-    const auto* dryLeft = dryBuffer.getReadPointer (0);
-    const auto* dryRight = numInputChannels == 1 ? dryLeft : dryBuffer.getReadPointer (1);
-    auto* left = buffer.getWritePointer (0);
-    auto* right = numOutputChannels >= 2 ? buffer.getWritePointer (1) : left;
+    alignas (16) float mono[outputSegmentSize];
 
-    const auto stage = [&] (float wet, float dry) noexcept
+    for (int chunk = 0; chunk < length; chunk += chunkSize)
     {
-        return ((((wet - dry) * mix + dry) * outputGain) - dry) * power + dry;
-    };
+        const auto chunkLength = std::min (chunkSize, length - chunk);
+        const auto mix = mixSmoothed.getCurrentValue();
+        const auto outputGain = outputGainSmoothed.getCurrentValue();
+        const auto power = powerSmoothed.getCurrentValue();
 
-    for (auto s = start; s < start + length; ++s)
-    {
-        const auto outLeft = stage (left[s], dryLeft[s]);
-        const auto outRight = stage (right[s], dryRight[s]);
+        const auto stage = [&] (auto wet, auto dry) noexcept
+        {
+            return ((((wet - dry) * mix + dry) * outputGain) - dry) * power + dry;
+        };
 
-        left[s] = outLeft;
+        using Lanes = lanes::Vector<4>::Float;
+        constexpr int numLanes = lanes::sizeOf<Lanes>;
+        const auto mixLanes = lanes::splat<Lanes> (mix);
+        const auto gainLanes = lanes::splat<Lanes> (outputGain);
+        const auto powerLanes = lanes::splat<Lanes> (power);
 
-        if (numOutputChannels >= 2)
-            right[s] = outRight;
+        const auto stageLanes = [&] (Lanes wet, Lanes dry) noexcept
+        {
+            return ((((wet - dry) * mixLanes + dry) * gainLanes) - dry) * powerLanes + dry;
+        };
 
-        analyser.push ((outLeft + outRight) * 0.5f);
+        auto s = chunk;
+
+        for (; s + numLanes <= chunk + chunkLength; s += numLanes)
+        {
+            const auto outLeft = stageLanes (lanes::load<Lanes> (left + s), lanes::load<Lanes> (dryLeft + s));
+            const auto outRight = stageLanes (lanes::load<Lanes> (right + s), lanes::load<Lanes> (dryRight + s));
+
+            lanes::store (left + s, outLeft);
+
+            if (stereoOutput)
+                lanes::store (right + s, outRight);
+
+            lanes::store (mono + s, (outLeft + outRight) * lanes::splat<Lanes> (0.5f));
+        }
+
+        for (; s < chunk + chunkLength; ++s)
+        {
+            const auto outLeft = stage (left[s], dryLeft[s]);
+            const auto outRight = stage (right[s], dryRight[s]);
+
+            left[s] = outLeft;
+
+            if (stereoOutput)
+                right[s] = outRight;
+
+            mono[s] = (outLeft + outRight) * 0.5f;
+        }
+
+        for (auto* smoothed : { &mixSmoothed, &outputGainSmoothed, &powerSmoothed })
+            smoothed->skip (chunkLength);
     }
 
-    for (auto* smoothed : { &mixSmoothed, &outputGainSmoothed, &powerSmoothed })
-        smoothed->skip (length);
+    analyser.push (mono, length);
+}
+
+template <int width>
+void EqualizerChain::publishDynamicGains() noexcept
+{
+    const auto& groups = laneGroups<width>();
+
+    for (int slot = 0; slot < numSlots; ++slot)
+        live.dynamicGainDb[(size_t) slot].store (groups[(size_t) (slot / width)].dynamicGain (slot % width));
 }

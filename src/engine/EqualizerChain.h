@@ -7,19 +7,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/BandModel.h"
+#include "engine/BandSlot.h"
 #include "engine/OutputAnalyser.h"
-
-/** The audio-thread state of one band slot. */
-struct BandRuntime
-{
-    std::array<juce::dsp::IIR::Filter<float>, 2> eqFilters;       // left, right
-    std::array<juce::dsp::IIR::Filter<float>, 2> detectorFilters; // left, right
-    juce::LinearSmoothedValue<float> activeFade;                  // 0 = slot input, 1 = filtered; 20 ms
-    juce::LinearSmoothedValue<float> frequency, gainDb, q;        // 30 ms
-    juce::LinearSmoothedValue<float> thresholdDb, rangeDb, attackMs, releaseMs; // 30 ms
-    float envelope = 0.0f;     // detector envelope, linear
-    float dynamicGain = 0.0f;  // dynamic gain offset, dB
-};
+#include "engine/SlotLanes.h"
 
 /** Where the chain reads the host parameters it follows ("mix", "output", "power"); a null
     pointer reads as 0. */
@@ -30,17 +20,43 @@ struct ChainParameterSources
     const std::atomic<float>* power = nullptr;
 };
 
-/** The filter chain: ten band slots in series, each an equalizer biquad per channel whose
-    coefficients are designed afresh every 8 samples from ramped settings plus, for a Dynamic band,
-    a gain offset driven by a band-pass level detector; then dry/wet mix, output gain and the power
-    crossfade. Band settings arrive through the live atomics, dynamic gains leave through them. */
+/** The filter chain: ten band slots in series, then dry/wet mix, output gain and the power
+    crossfade. Band settings arrive through the live atomics, dynamic gains leave through them.
+
+    Per block, the live settings become the targets of the slots' ramps (30 ms; 20 ms for the
+    activation fade), and type and mode are read. The block is worked in chunks of 8 samples (the
+    last may be shorter). At the start of each chunk every slot, active or not, takes the ramps'
+    current values: its equalizer biquad is the band design at that frequency and Q, with the gain
+    plus, for a Dynamic band, the dynamic gain offset; its detector is a band-pass at the same
+    frequency and Q; attack and release become one-pole coefficients. Then, per sample and per
+    slot, on the slot's input x (left and right; a mono input feeds both):
+        detector z = biquad (x) per channel, level = (|zL| + |zR|) * 0.5
+        envelope  = c * envelope + (1 - c) * level, c = attack while envelope < level, else release
+        target    = for a Dynamic band, range * min (1, (envelopeDb - threshold) / 18) above the
+                    threshold (envelopeDb = 20 log10 envelope, at least -72), else 0
+        offset    = c * offset + (1 - c) * target, c = attack while target < offset, else release
+        output    = x + (biquad (x) - x) * fade, the fade advancing one step of its ramp
+    where each biquad is juce::dsp::IIR::Filter's transposed direct form II on the design
+    normalised by a0. After the ten slots, per sample, with mix, output gain and power taken per
+    chunk from their ramps: out = ((((wet - dry) * mix + dry) * gain) - dry) * power + dry, and the
+    mean of both channels goes to the analyser.
+
+    That arithmetic is kept exactly, sample for sample. The work is organised around it: designs
+    are redone only for inputs that changed (BandDesigner), the slots run as the lanes of vectors,
+    each a chunk behind the one before (SlotLanes: 16 lanes with AVX-512F, 8 with AVX, else 4),
+    the logarithm is taken only where its result can matter (DynamicLevels), the analyser's FFT
+    follows the framework's arithmetic for just the bins it reads (AnalyserTransform), and the
+    dynamic gains are published once per block. */
 class EqualizerChain
 {
 public:
     static constexpr int numSlots = BandLimits::numSlots;
-    static constexpr int chunkSize = 8;
+    static constexpr int chunkSize = SlotLanes<4>::chunkSize;
 
-    EqualizerChain (LiveBandState& live, ChainParameterSources parameters, OutputAnalyser& analyser) noexcept;
+    /** The lanes are the widest this processor runs, up to maximumLaneWidth (4, 8 or 16); all
+        widths give the same results. */
+    EqualizerChain (LiveBandState& live, ChainParameterSources parameters, OutputAnalyser& analyser,
+                    int maximumLaneWidth = 16) noexcept;
 
     /** Sets the ramp lengths for the sample rate and sizes the dry buffer. Does not snap. */
     void prepare (double sampleRate, int maximumBlockSize);
@@ -54,23 +70,41 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
+    /** The number of slots that run side by side: 4, 8 or 16. */
+    int getLaneWidth() const noexcept { return laneWidth; }
+
 private:
+    template <int width>
+    using LaneGroups = std::array<SlotLanes<width>, (size_t) ((numSlots + width - 1) / width)>;
+
+    static constexpr int outputSegmentSize = 256;
+    static_assert (outputSegmentSize % chunkSize == 0, "segments must keep the chunk grid");
+
+    template <int width>
+    LaneGroups<width>& laneGroups() noexcept;
+
+    template <int width>
+    void processSlots (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels) noexcept;
+
+    template <int width>
+    void publishDynamicGains() noexcept;
+
     float readParameter (const std::atomic<float>* source) const noexcept;
     float mixTarget() const noexcept;
     float outputGainTarget() const noexcept;
     float powerTarget() const noexcept;
-    void setBandTargets (int slot, BandRuntime& rt) noexcept;
-    void processSlotChunk (int slot, juce::AudioBuffer<float>& buffer, int start, int length,
-                           int numInputChannels, int numOutputChannels) noexcept;
-    void processOutputChunk (juce::AudioBuffer<float>& buffer, int start, int length,
+    void processOutputStage (juce::AudioBuffer<float>& buffer, int start, int length,
                              int numInputChannels, int numOutputChannels) noexcept;
-
     LiveBandState& live;
     ChainParameterSources parameters;
     OutputAnalyser& analyser;
 
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;
-    std::array<BandRuntime, numSlots> bandRuntime;
+    std::array<BandSlot, numSlots> slots;
+    int laneWidth = 4;
+    LaneGroups<4> narrowLanes;
+    LaneGroups<8> mediumLanes;
+    LaneGroups<16> wideLanes;
     juce::LinearSmoothedValue<float> mixSmoothed, outputGainSmoothed, powerSmoothed;
 };

@@ -5,10 +5,14 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/AnalyserTransform.h"
+
 /** Turns the processor's final output into a smoothed 320-point spectrum in dB on a logarithmic
     axis from 20 Hz to 20 kHz. Fed one mono sample per output sample on the audio thread; once 4096
     samples are gathered it computes a Hann-windowed 4096-point FFT every 2048 samples and publishes
-    the result as atomics that the view reads without a lock. */
+    the result as atomics that the view reads without a lock. The FFT is the framework's; where its
+    portable engine is in use, AnalyserTransform computes the same magnitudes for just the bins
+    the points read. */
 class OutputAnalyser
 {
 public:
@@ -29,23 +33,11 @@ public:
     void clear() noexcept;
 
     /** One mono output sample. Audio thread only; allocates nothing. */
-    void push (float sample) noexcept
-    {
-        analyserFifo[(size_t) analyserFifoIndex] = sample;
-        analyserFifoIndex = (analyserFifoIndex + 1) % fftSize;
+    void push (float sample) noexcept { push (&sample, 1); }
 
-        const auto previousFill = analyserFifoFill;
-        analyserFifoFill = std::min (previousFill + 1, fftSize);
-
-        if (previousFill < fftSize - 1)
-            return;
-
-        if (analyserHopCount++ < hopSize - 1)
-            return;
-
-        analyserHopCount = 0;
-        computeFrame();
-    }
+    /** Mono output samples, the same as pushing them one by one: a frame is computed right after
+        the sample that completes it. Audio thread only; allocates nothing. */
+    void push (const float* samples, int numSamples) noexcept;
 
     /** The frequency in Hz that point i of the spectrum stands for. */
     static float pointFrequency (int point) noexcept;
@@ -57,6 +49,15 @@ public:
     std::array<std::atomic<float>, numPoints> spectrumDb;
 
 private:
+    /** Where point i of the spectrum reads the FFT: between bins lo and hi, frac of the way. */
+    struct PointBins
+    {
+        int lo = 0, hi = 1;
+        float frac = 0.0f;
+    };
+
+    void mapPointsToBins() noexcept;
+    void writeToRing (const float* samples, int numSamples) noexcept;
     void computeFrame() noexcept;
 
     juce::dsp::FFT analyserFft { fftOrder };
@@ -64,6 +65,11 @@ private:
                                                          juce::dsp::WindowingFunction<float>::hann };
     std::array<float, fftSize> analyserFifo {};
     std::array<float, 2 * fftSize> fftData {};
+    std::array<float, hopSize> magnitudes {};
+    std::array<PointBins, numPoints> pointBins {};
+    std::array<int, 2 * numPoints> neededBins {};
+    int numNeededBins = 0;
+    AnalyserTransform transform;
     int analyserFifoIndex = 0;
     int analyserFifoFill = 0;
     int analyserHopCount = 0;
