@@ -163,37 +163,55 @@ TEST (Analyser, AnalysesTheMeanOfTheProcessorsOutput)
     EXPECT_GT (loudest, -20.0f);
 }
 
-TEST (AnalyserTransform, GivesTheFrameworksMagnitudesBitForBit)
+namespace
+{
+    std::vector<float> hannWindow()
+    {
+        std::vector<float> window ((size_t) AnalyserTransform::size);
+        juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), window.size(), juce::dsp::WindowingFunction<float>::hann);
+        return window;
+    }
+}
+
+class AnalyserTransformMagnitudes : public ::testing::TestWithParam<bool> {};
+
+// With the library's magnitudes and, where it is proven here, with the formula that replicates
+// them.
+TEST_P (AnalyserTransformMagnitudes, AreTheFrameworksBitForBit)
 {
     if (! AnalyserTransform::isUsable)
         GTEST_SKIP() << "the framework uses another FFT engine in this build";
 
-    AnalyserTransform transform;
+    const auto window = hannWindow();
+    AnalyserTransform transform (window.data(), GetParam());
     juce::dsp::FFT fft (AnalyserTransform::order);
+    juce::dsp::WindowingFunction<float> windowing ((size_t) AnalyserTransform::size, juce::dsp::WindowingFunction<float>::hann);
     std::vector<int> bins (AnalyserTransform::size / 2);
     std::iota (bins.begin(), bins.end(), 0);
     std::mt19937 random (8);
 
     for (int frame = 0; frame < 120; ++frame)
     {
-        // levels from 1e-20 to 1e20, sparse frames, silence and negative zeros
+        // levels from 1e-20 to 1e20, sparse frames, silence and negative zeros, the oldest
+        // sample anywhere in the ring
         const auto level = std::pow (10.0f, (float) (frame % 41) - 20.0f);
         std::uniform_real_distribution<float> sample (-level, level);
-        std::vector<float> samples ((size_t) AnalyserTransform::size);
+        std::vector<float> ring ((size_t) AnalyserTransform::size);
+        const auto oldest = frame % 3 == 0 ? 0 : (int) (random() % (unsigned) AnalyserTransform::size);
 
-        for (auto& value : samples)
+        for (auto& value : ring)
             value = frame % 5 == 3 && random() % 4 != 0 ? 0.0f : sample (random);
 
         if (frame % 17 == 0)
-            std::fill (samples.begin(), samples.end(), frame % 2 == 0 ? 0.0f : -0.0f);
+            std::fill (ring.begin(), ring.end(), frame % 2 == 0 ? 0.0f : -0.0f);
 
         std::vector<float> expected (2 * (size_t) AnalyserTransform::size);
-        std::copy (samples.begin(), samples.end(), expected.begin());
+        std::rotate_copy (ring.begin(), ring.begin() + oldest, ring.end(), expected.begin());
+        windowing.multiplyWithWindowingTable (expected.data(), (size_t) AnalyserTransform::size);
         fft.performFrequencyOnlyForwardTransform (expected.data(), false);
 
-        ASSERT_TRUE (AnalyserTransform::canTransform (samples.data()));
         std::vector<float> magnitudes ((size_t) AnalyserTransform::size / 2, -1.0f);
-        transform.transform (samples.data(), bins.data(), (int) bins.size(), magnitudes.data());
+        ASSERT_TRUE (transform.transform (ring.data(), oldest, bins.data(), (int) bins.size(), magnitudes.data()));
 
         for (size_t bin = 0; bin < magnitudes.size(); ++bin)
             ASSERT_EQ (std::memcmp (&magnitudes[bin], &expected[bin], sizeof (float)), 0)
@@ -201,18 +219,46 @@ TEST (AnalyserTransform, GivesTheFrameworksMagnitudesBitForBit)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P (LibraryAndFormula, AnalyserTransformMagnitudes, ::testing::Values (false, true),
+                          [] (const ::testing::TestParamInfo<bool>& magnitudes) { return magnitudes.param ? "Formula" : "Library"; });
+
+TEST (AnalyserTransform, TakesTheLibrarysHypotFormulaOnlyOnGlibc236)
+{
+   #if defined (__x86_64__) && defined (__GLIBC__) && __GLIBC__ == 2 && __GLIBC_MINOR__ == 36
+    EXPECT_TRUE (AnalyserTransform::usesTheLibrarysHypotFormula());
+   #else
+    EXPECT_FALSE (AnalyserTransform::usesTheLibrarysHypotFormula());
+   #endif
+}
+
 TEST (AnalyserTransform, LeavesFramesThatCouldOverflowToTheFramework)
 {
-    std::vector<float> samples ((size_t) AnalyserTransform::size, 0.25f);
-    EXPECT_TRUE (AnalyserTransform::canTransform (samples.data()));
+    const auto window = hannWindow();
+    AnalyserTransform transform (window.data(), true);
+    std::vector<float> ring ((size_t) AnalyserTransform::size, 0.25f);
+    std::vector<float> magnitudes ((size_t) AnalyserTransform::size / 2);
+    const int bins[] = { 0, 10, 2047 };
+    const auto transforms = [&] (int oldest) { return transform.transform (ring.data(), oldest, bins, 3, magnitudes.data()); };
 
-    for (auto value : { 1.0e30f, -1.0e31f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
+    EXPECT_TRUE (transforms (0));
+
+    // Sample 2048 of the frame, where the (normalised) window is at its largest, about 2, at ring
+    // index 2048 + oldest.
+    for (auto value : { 5.1e29f, -1.0e31f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
     {
-        samples[4095] = value;
-        EXPECT_FALSE (AnalyserTransform::canTransform (samples.data())) << value;
-        samples[4095] = 0.25f;
+        for (auto oldest : { 0, 100, 4000 })
+        {
+            const auto index = (size_t) ((2048 + oldest) % AnalyserTransform::size);
+            ring[index] = value;
+            EXPECT_FALSE (transforms (oldest)) << value << " with the oldest sample at " << oldest;
+            ring[index] = 0.25f;
+        }
     }
 
-    samples[17] = 9.9e29f;
-    EXPECT_TRUE (AnalyserTransform::canTransform (samples.data()));
+    ring[2048] = 4.9e29f;
+    EXPECT_TRUE (transforms (0));
+
+    // Infinity at the window's zero becomes NaN.
+    ring[0] = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE (transforms (0));
 }

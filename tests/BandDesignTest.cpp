@@ -186,6 +186,53 @@ TEST (BandDesign, DesignerDesignsAgainOnlyWhenAnInputChanges)
     EXPECT_TRUE (designer.updateDetector (1000.0f, 1.5f, 48000.0)) << "q";
 }
 
+TEST (BandDesign, DesignerForgetsItsGainWhenTold)
+{
+    // After the design was redone elsewhere for other gains, the same gain must design afresh.
+    BandDesigner designer;
+    EXPECT_TRUE (designer.updateBand (Type::LowShelf, 200.0f, 0.8f, 3.0f, 48000.0));
+    designer.forgetGain();
+    EXPECT_TRUE (designer.updateBand (Type::LowShelf, 200.0f, 0.8f, 3.0f, 48000.0));
+    EXPECT_FALSE (designer.updateBand (Type::LowShelf, 200.0f, 0.8f, 3.0f, 48000.0));
+}
+
+TEST (BandDesign, GainShapeAndGainDesignGiveTheMakersBits)
+{
+    // What SlotLanes redoes for each new dynamic gain: GainDesign on the designer's shape, from
+    // A = jmax (0, sqrt (gain factor)) and sqrt (A), then normalised.
+    struct Case
+    {
+        Type type;
+        float frequency, q;
+        double rate;
+    };
+
+    const Case cases[] = { { Type::Bell, 1000.0f, 2.0f, 48000.0 },       { Type::Bell, 20.0f, 0.2f, 44100.0 },
+                           { Type::LowShelf, 80.0f, 0.7f, 96000.0 },     { Type::LowShelf, 18000.0f, 12.0f, 22050.0 },
+                           { Type::HighShelf, 9000.0f, 1.3f, 48000.0 },  { Type::HighShelf, 30.0f, 0.5f, 8000.0 } };
+
+    for (const auto& c : cases)
+    {
+        for (auto gainDb : { -120.0f, -36.0f, -6.5f, -0.0f, 0.0f, 0.001f, 12.0f, 36.0f })
+        {
+            const auto what = "type " + std::to_string (static_cast<int> (c.type)) + ", " + std::to_string (c.frequency) + " Hz, "
+                            + std::to_string (gainDb) + " dB";
+            BandDesigner designer;
+            designer.updateBand (c.type, c.frequency, c.q, 0.0f, c.rate);
+            const auto& shape = designer.gainShape();
+            ASSERT_EQ (shape.type, c.type);
+
+            const auto A = juce::jmax (0.0f, std::sqrt (juce::Decibels::decibelsToGain (gainDb)));
+            const auto design = c.type == Type::Bell ? GainDesign<float>::bell (A, shape.alpha, shape.c2)
+                              : c.type == Type::LowShelf ? GainDesign<float>::lowShelf (A, std::sqrt (A), shape.sinOmega, shape.cosOmega, shape.q)
+                              : GainDesign<float>::highShelf (A, std::sqrt (A), shape.sinOmega, shape.cosOmega, shape.q);
+
+            expectSameBits (normalise ({ { design.b0, design.b1, design.b2, design.a0, design.a1, design.a2 } }),
+                            normalise (makeBandCoefficientArray (c.type, c.frequency, c.q, gainDb, c.rate)), what);
+        }
+    }
+}
+
 TEST (BandDesign, DynamicLevelsGiveTheTargetTheLogarithmWouldGive)
 {
     // Around each bound the target computed with the logarithm must be what the bound promises

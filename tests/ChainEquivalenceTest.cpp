@@ -27,11 +27,15 @@ namespace
         return bitsOf (a) == bitsOf (b) || (std::isnan (a) && std::isnan (b));
     }
 
+    using Log10Choice = EqualizerChain::Log10Choice;
+
     /** Both chains, each with its own live state and analyser, fed the same settings; the
-        optimised one with lanes of the given width (4, 8 or 16). */
+        optimised one with lanes of the given width (4, 8 or 16), and its chain and analyser with
+        the given choice of library functions. */
     struct ChainPair
     {
-        explicit ChainPair (int laneWidth) : chain (live, sources, analyser, laneWidth) {}
+        ChainPair (int laneWidth, Log10Choice log10Choice)
+            : analyser (log10Choice), chain (live, sources, analyser, laneWidth, log10Choice) {}
 
         std::atomic<float> mix { 100.0f }, output { 0.0f }, power { 1.0f };
         ChainParameterSources sources { &mix, &output, &power };
@@ -141,15 +145,35 @@ namespace
         return laneWidth == 4 || (laneWidth == 8 && SlotLanes<8>::isSupported()) || (laneWidth == 16 && SlotLanes<16>::isSupported());
     }
 
-    std::unique_ptr<ChainPair> makePair (int laneWidth)
+    /** The logarithm (and the analyser's magnitudes): the fastest exact one (a replica of the
+        library's where it is proven), and the library's alone, the path of other systems. */
+    const Log10Choice log10Choices[] = { Log10Choice::fastestExact, Log10Choice::libraryOnly };
+
+    std::string nameOf (Log10Choice choice)
     {
-        auto pair = std::make_unique<ChainPair> (laneWidth);
+        return choice == Log10Choice::fastestExact ? "FastestLog" : "LibraryLog";
+    }
+}
+
+namespace log10Lanes
+{
+    static std::ostream& operator<< (std::ostream& stream, Choice choice) { return stream << nameOf (choice); }
+}
+
+namespace
+{
+
+    std::unique_ptr<ChainPair> makePair (int laneWidth, Log10Choice log10Choice)
+    {
+        auto pair = std::make_unique<ChainPair> (laneWidth, log10Choice);
         EXPECT_EQ (pair->chain.getLaneWidth(), laneWidth);
+        EXPECT_EQ (pair->chain.getLog10Engine(), log10Choice == Log10Choice::fastestExact ? log10Lanes::engineFor (laneWidth)
+                                                                                           : log10Lanes::Engine::library);
         return pair;
     }
 }
 
-class ChainEquivalence : public ::testing::TestWithParam<std::tuple<EquivalenceCase, int>> {};
+class ChainEquivalence : public ::testing::TestWithParam<std::tuple<EquivalenceCase, int, Log10Choice>> {};
 
 TEST_P (ChainEquivalence, GivesTheReferenceBitsOverLongRandomRuns)
 {
@@ -162,7 +186,7 @@ TEST_P (ChainEquivalence, GivesTheReferenceBitsOverLongRandomRuns)
     std::mt19937 random (c.seed);
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
 
-    auto pair = makePair (laneWidth);
+    auto pair = makePair (laneWidth, std::get<2> (GetParam()));
     constexpr int preparedBlock = 512;
     auto rate = c.sampleRate;
     pair->prepare (rate, preparedBlock, true);
@@ -245,22 +269,25 @@ INSTANTIATE_TEST_SUITE_P (
                        EquivalenceCase { "StereoInMonoOut48k", 48000.0, 2, 1, 1.0, 14 },
                        EquivalenceCase { "NoInputs48k", 48000.0, 0, 2, 0.1, 15 },
                        EquivalenceCase { "NonFiniteInput48k", 48000.0, 2, 2, 1.0, 16, true }),
-                        ::testing::ValuesIn (laneWidths)),
-    [] (const ::testing::TestParamInfo<std::tuple<EquivalenceCase, int>>& caseInfo)
+                        ::testing::ValuesIn (laneWidths), ::testing::ValuesIn (log10Choices)),
+    [] (const ::testing::TestParamInfo<std::tuple<EquivalenceCase, int, Log10Choice>>& caseInfo)
     {
-        return std::string (std::get<0> (caseInfo.param).name) + "Lanes" + std::to_string (std::get<1> (caseInfo.param));
+        return std::string (std::get<0> (caseInfo.param).name) + "Lanes" + std::to_string (std::get<1> (caseInfo.param))
+             + nameOf (std::get<2> (caseInfo.param));
     });
 
-class TenDynamicBells : public ::testing::TestWithParam<int> {};
+class TenDynamicBells : public ::testing::TestWithParam<std::tuple<int, Log10Choice>> {};
 
 TEST_P (TenDynamicBells, GiveTheReferenceBits)
 {
     // The set-up that stresses the dynamic path: white noise puts five envelopes between their
     // threshold and 18 dB above it, the others below.
-    if (! isSupported (GetParam()))
-        GTEST_SKIP() << "this processor has no " << GetParam() << "-lane vectors";
+    const auto laneWidth = std::get<0> (GetParam());
 
-    auto pair = makePair (GetParam());
+    if (! isSupported (laneWidth))
+        GTEST_SKIP() << "this processor has no " << laneWidth << "-lane vectors";
+
+    auto pair = makePair (laneWidth, std::get<1> (GetParam()));
     pair->prepare (48000.0, 512, false);
 
     for (int slot = 0; slot < EqualizerChain::numSlots; ++slot)
@@ -300,9 +327,15 @@ TEST_P (TenDynamicBells, GiveTheReferenceBits)
         EXPECT_EQ (bitsOf (pair->analyser.spectrumDb[(size_t) point].load()), bitsOf (pair->referenceAnalyser.spectrumDb[(size_t) point].load())) << point;
 }
 
-INSTANTIATE_TEST_SUITE_P (LaneWidths, TenDynamicBells, ::testing::ValuesIn (laneWidths));
+INSTANTIATE_TEST_SUITE_P (LaneWidths, TenDynamicBells, ::testing::Combine (::testing::ValuesIn (laneWidths), ::testing::ValuesIn (log10Choices)),
+                          [] (const ::testing::TestParamInfo<std::tuple<int, Log10Choice>>& caseInfo)
+                          {
+                              return "Lanes" + std::to_string (std::get<0> (caseInfo.param)) + nameOf (std::get<1> (caseInfo.param));
+                          });
 
-TEST (AnalyserEquivalence, BlocksOfSamplesGiveTheSpectrumOfSampleBySamplePushes)
+class AnalyserEquivalence : public ::testing::TestWithParam<Log10Choice> {};
+
+TEST_P (AnalyserEquivalence, BlocksOfSamplesGiveTheSpectrumOfSampleBySamplePushes)
 {
     std::mt19937 random (21);
     std::uniform_real_distribution<float> unit (-1.0f, 1.0f);
@@ -310,7 +343,7 @@ TEST (AnalyserEquivalence, BlocksOfSamplesGiveTheSpectrumOfSampleBySamplePushes)
     for (auto rate : { 8000.0, 44100.0, 192000.0 })
     {
         SCOPED_TRACE (rate);
-        OutputAnalyser analyser;
+        OutputAnalyser analyser (GetParam());
         reference::OutputAnalyser referenceAnalyser;
         analyser.prepare (rate);
         referenceAnalyser.prepare (rate);
@@ -339,3 +372,6 @@ TEST (AnalyserEquivalence, BlocksOfSamplesGiveTheSpectrumOfSampleBySamplePushes)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (LibraryFunctions, AnalyserEquivalence, ::testing::ValuesIn (log10Choices),
+                          [] (const ::testing::TestParamInfo<Log10Choice>& choice) { return nameOf (choice.param); });

@@ -1,6 +1,12 @@
 #include "engine/AnalyserTransform.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined (__GLIBC__)
+ #include <gnu/libc-version.h>
+#endif
 
 #include "engine/VectorLanes.h"
 
@@ -55,6 +61,52 @@ namespace
             else
                 collectLeaves (order, inputOffset + j * inputStride, outputOffset + j * length, inputStride * 4, length / 4);
         }
+    }
+
+    /** GNU libc's hypotf (since 2.35) for finite values, which std::abs of a std::complex<float>
+        calls: both products are exact in double precision, the sum and the square root are
+        rounded once each, and then to float. */
+    float hypotOfFinite (float x, float y) noexcept
+    {
+        return (float) std::sqrt ((double) x * (double) x + (double) y * (double) y);
+    }
+
+    /** True when std::abs of a std::complex<float> is hypotOfFinite for finite values: GNU libc
+        2.36 on x86-64, in this build and at run time, and a check of a few thousand values, from
+        tiny to huge, against the library. */
+    bool libraryHypotIsTheDoubleFormula() noexcept
+    {
+       #if defined (__x86_64__) && defined (__GLIBC__) && __GLIBC__ == 2 && __GLIBC_MINOR__ == 36
+        if (std::strcmp (gnu_get_libc_version(), "2.36") != 0)
+            return false;
+
+        std::uint32_t state = 12345;
+        const auto next = [&state]
+        {
+            state = state * 1664525u + 1013904223u;
+            return state;
+        };
+
+        const auto randomValue = [&next]
+        {
+            return std::ldexp ((float) (next() >> 8) - 8388608.0f, (int) (next() % 210) - 150);
+        };
+
+        for (int i = 0; i < 4096; ++i)
+        {
+            const auto x = randomValue();
+            const auto y = i % 16 == 0 ? 0.0f : randomValue();
+            const auto expected = std::abs (std::complex<float> (x, y));
+            const auto actual = hypotOfFinite (x, y);
+
+            if (std::memcmp (&expected, &actual, sizeof (float)) != 0)
+                return false;
+        }
+
+        return true;
+       #else
+        return false;
+       #endif
     }
 
     #define VORNA_TRANSFORM_INLINE inline __attribute__ ((always_inline))
@@ -180,10 +232,25 @@ namespace
    #endif
 }
 
-AnalyserTransform::AnalyserTransform()
-    : inputOrder ((size_t) size), re ((size_t) size), im ((size_t) size), leaves ((size_t) size)
+AnalyserTransform::AnalyserTransform (const float* window, bool exact)
+    : leafInput ((size_t) size), leafWindow ((size_t) size), re ((size_t) size), im ((size_t) size),
+      leaves ((size_t) size), exactMagnitudes (exact && usesTheLibrarysHypotFormula())
 {
+    // Leaf k of group g goes to row k, column g, so that the first butterflies take four groups
+    // at once from four rows.
+    std::vector<int> inputOrder ((size_t) size);
     collectLeaves (inputOrder, 0, 0, 1, quarter);
+
+    for (int g = 0; g < quarter; ++g)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto input = inputOrder[(size_t) (4 * g + k)];
+            leafInput[(size_t) (k * quarter + g)] = input;
+            leafWindow[(size_t) (k * quarter + g)] = window[input];
+        }
+    }
+
     sixteenLanes = hasSixteenLanes();
 
     const auto twiddles = makeEngineTwiddles();
@@ -214,13 +281,39 @@ AnalyserTransform::AnalyserTransform()
     }
 }
 
-bool AnalyserTransform::canTransform (const float* frame) noexcept
+bool AnalyserTransform::usesTheLibrarysHypotFormula() noexcept
 {
+    static const bool holds = libraryHypotIsTheDoubleFormula();
+    return holds;
+}
+
+bool AnalyserTransform::transform (const float* ring, int oldest, const int* bins, int numBins, float* magnitudes) noexcept
+{
+    if (! takeLeaves (ring, oldest))
+        return false;
+
+    firstStage();
+
+    for (const auto& stage : stages)
+        laterStage (stage);
+
+    takeMagnitudes (bins, numBins, magnitudes);
+    return true;
+}
+
+// The frame in the engine's leaf order, each sample multiplied by its window value as
+// juce::dsp::WindowingFunction does; then the test that every windowed sample is finite and below
+// 1e30 in size (false for NaN).
+bool AnalyserTransform::takeLeaves (const float* ring, int oldest) noexcept
+{
+    for (size_t j = 0; j < (size_t) size; ++j)
+        leaves[j] = ring[(oldest + leafInput[j]) & (size - 1)] * leafWindow[j];
+
     const auto limit = lanes::splat<FloatLanes> (1.0e30f);
-    auto within = lanes::abs (lanes::load<FloatLanes> (frame)) < limit; // false for NaN
+    auto within = lanes::abs (lanes::load<FloatLanes> (leaves.data())) < limit;
 
     for (int i = numLanes; i < size; i += numLanes)
-        within &= lanes::abs (lanes::load<FloatLanes> (frame + i)) < limit;
+        within &= lanes::abs (lanes::load<FloatLanes> (leaves.data() + i)) < limit;
 
     for (int lane = 0; lane < numLanes; ++lane)
         if (within[lane] == 0)
@@ -229,30 +322,21 @@ bool AnalyserTransform::canTransform (const float* frame) noexcept
     return true;
 }
 
-void AnalyserTransform::transform (const float* frame, const int* bins, int numBins, float* magnitudes) noexcept
+void AnalyserTransform::takeMagnitudes (const int* bins, int numBins, float* magnitudes) const noexcept
 {
-    firstStage (frame);
-
-    for (const auto& stage : stages)
-        laterStage (stage);
-
     for (int i = 0; i < numBins; ++i)
     {
         const auto bin = (size_t) bins[i];
-        magnitudes[bin] = std::abs (std::complex<float> (re[bin], im[bin]));
+        magnitudes[bin] = exactMagnitudes ? hypotOfFinite (re[bin], im[bin]) : std::abs (std::complex<float> (re[bin], im[bin]));
     }
 }
 
-// The deepest level: groups of four consecutive leaves, each copied from the input with a zero
-// imaginary part, with twiddle 0. Four groups go through the butterfly at once, one per lane, so
-// the leaves are kept in four rows (leaf k of group g at leaves[k * quarter + g]) and the results
+// The deepest level: groups of four consecutive leaves, each a windowed input sample with a zero
+// imaginary part, with twiddle 0. Four groups go through the butterfly at once, one per lane (the
+// leaves are kept in four rows, leaf k of group g at leaves[k * quarter + g]) and the results are
 // transposed back into output order.
-void AnalyserTransform::firstStage (const float* frame) noexcept
+void AnalyserTransform::firstStage() noexcept
 {
-    for (int g = 0; g < quarter; ++g)
-        for (int k = 0; k < 4; ++k)
-            leaves[(size_t) (k * quarter + g)] = frame[inputOrder[(size_t) (4 * g + k)]];
-
     const auto zero = lanes::splat<FloatLanes> (0.0f);
     const ComplexLanes w { lanes::splat<FloatLanes> (firstTwiddle.real()), lanes::splat<FloatLanes> (firstTwiddle.imag()) };
 

@@ -88,10 +88,18 @@ NormalisedBiquad normalise (const BiquadArray& design) noexcept
 }
 
 //==============================================================================
-bool BandDesigner::ShapeKey::matches (const ShapeKey& other) const noexcept
+bool BandDesigner::ShapeKey::holds (BandType otherType, float frequency, float q, double otherRate) const noexcept
 {
-    return valid && other.valid && type == other.type && frequencyBits == other.frequencyBits
-        && qBits == other.qBits && sampleRate == other.sampleRate;
+    return valid && type == otherType && frequencyBits == bitsOf (frequency) && qBits == bitsOf (q) && sampleRate == otherRate;
+}
+
+void BandDesigner::ShapeKey::set (BandType newType, float frequency, float q, double newRate) noexcept
+{
+    type = newType;
+    frequencyBits = bitsOf (frequency);
+    qBits = bitsOf (q);
+    sampleRate = newRate;
+    valid = true;
 }
 
 void BandDesigner::clear() noexcept
@@ -102,12 +110,10 @@ void BandDesigner::clear() noexcept
 
 bool BandDesigner::updateDetector (float frequency, float q, double sampleRate) noexcept
 {
-    const ShapeKey key { BandType::Bell, bitsOf (frequency), bitsOf (q), sampleRate, true };
-
-    if (key.matches (detectorKey))
+    if (detectorKey.holds (BandType::Bell, frequency, q, sampleRate))
         return false;
 
-    detectorKey = key;
+    detectorKey.set (BandType::Bell, frequency, q, sampleRate);
     detectorCoefficients = normalise (makeDetectorCoefficientArray (frequency, q, sampleRate));
     return true;
 }
@@ -115,17 +121,16 @@ bool BandDesigner::updateDetector (float frequency, float q, double sampleRate) 
 bool BandDesigner::updateBand (BandType type, float frequency, float q, float gainDb, double sampleRate) noexcept
 {
     const auto effective = effectiveType (static_cast<int> (type));
-    const ShapeKey key { effective, bitsOf (frequency), bitsOf (q), sampleRate, true };
     const auto gainBits = bitsOf (gainDb);
 
-    if (key.matches (bandShapeKey))
+    if (bandShapeKey.holds (effective, frequency, q, sampleRate))
     {
-        if (! usesGain (effective) || gainBits == bandGainBits)
+        if (! usesGain (effective) || (bandGainValid && gainBits == bandGainBits))
             return false;
     }
     else
     {
-        bandShapeKey = key;
+        bandShapeKey.set (effective, frequency, q, sampleRate);
 
         if (! usesGain (effective))
         {
@@ -137,19 +142,22 @@ bool BandDesigner::updateBand (BandType type, float frequency, float q, float ga
     }
 
     bandGainBits = gainBits;
+    bandGainValid = true;
     bandCoefficients = normalise (designForGain (juce::Decibels::decibelsToGain (gainDb)));
     return true;
 }
 
 // The two functions below split juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter,
 // makeLowShelf and makeHighShelf (JUCE 7) into the part that depends on frequency, Q and sample
-// rate and the part that depends on the gain. Each expression is the framework's own, in the same
-// order and types, so the results are bit for bit the makers' (BandDesignTest checks this).
+// rate and the part that depends on the gain (GainDesign). Each expression is the framework's own,
+// in the same order and types, so the results are bit for bit the makers' (BandDesignTest checks
+// this).
 void BandDesigner::designShape (BandType type, float frequency, float q, double sampleRate) noexcept
 {
     using juce::MathConstants;
 
     const auto f = clampedFrequency (frequency, sampleRate);
+    shape.type = type;
     shape.q = clampedQ (q);
 
     const auto omega = (2 * MathConstants<float>::pi * juce::jmax (f, 2.0f)) / static_cast<float> (sampleRate);
@@ -167,32 +175,9 @@ BiquadArray BandDesigner::designForGain (float gainFactor) const noexcept
 {
     const auto A = juce::jmax (0.0f, std::sqrt (gainFactor));
 
-    if (bandShapeKey.type == BandType::Bell)
-    {
-        const auto alphaTimesA = shape.alpha * A;
-        const auto alphaOverA = shape.alpha / A;
+    const auto design = shape.type == BandType::Bell ? GainDesign<float>::bell (A, shape.alpha, shape.c2)
+                      : shape.type == BandType::LowShelf ? GainDesign<float>::lowShelf (A, std::sqrt (A), shape.sinOmega, shape.cosOmega, shape.q)
+                      : GainDesign<float>::highShelf (A, std::sqrt (A), shape.sinOmega, shape.cosOmega, shape.q);
 
-        return { { 1 + alphaTimesA, shape.c2, 1 - alphaTimesA, 1 + alphaOverA, shape.c2, 1 - alphaOverA } };
-    }
-
-    const auto aminus1 = A - 1;
-    const auto aplus1 = A + 1;
-    const auto coso = shape.cosOmega;
-    const auto beta = shape.sinOmega * std::sqrt (A) / shape.q;
-    const auto aminus1TimesCoso = aminus1 * coso;
-
-    if (bandShapeKey.type == BandType::LowShelf)
-        return { { A * (aplus1 - aminus1TimesCoso + beta),
-                   A * 2 * (aminus1 - aplus1 * coso),
-                   A * (aplus1 - aminus1TimesCoso - beta),
-                   aplus1 + aminus1TimesCoso + beta,
-                   -2 * (aminus1 + aplus1 * coso),
-                   aplus1 + aminus1TimesCoso - beta } };
-
-    return { { A * (aplus1 + aminus1TimesCoso + beta),
-               A * -2 * (aminus1 + aplus1 * coso),
-               A * (aplus1 + aminus1TimesCoso - beta),
-               aplus1 - aminus1TimesCoso + beta,
-               2 * (aminus1 - aplus1 * coso),
-               aplus1 - aminus1TimesCoso - beta } };
+    return { { design.b0, design.b1, design.b2, design.a0, design.a1, design.a2 } };
 }

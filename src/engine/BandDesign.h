@@ -43,6 +43,63 @@ using NormalisedBiquad = std::array<float, 5>;
     operation for operation. */
 NormalisedBiquad normalise (const BiquadArray& design) noexcept;
 
+/** What a bell or shelf design depends on apart from its gain: the gain-independent intermediate
+    values of the framework's makers. */
+struct GainShape
+{
+    BandType type = BandType::Bell; // Bell, LowShelf or HighShelf
+    float q = 1.0f;                 // limited
+    float sinOmega = 0.0f, cosOmega = 0.0f;
+    float alpha = 0.0f, c2 = 0.0f;  // bells only
+};
+
+/** The gain-dependent part of juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter,
+    makeLowShelf and makeHighShelf (JUCE 7): b0, b1, b2, a0, a1, a2 for A = jmax (0, sqrt (gain
+    factor)) and rootA = sqrt (A). Each expression is the framework's own, in its order, on floats
+    or, lane by lane, on vectors of floats (the compilers' vector extensions). */
+template <typename T>
+struct GainDesign
+{
+    T b0, b1, b2, a0, a1, a2;
+
+    static GainDesign bell (T A, T alpha, T c2) noexcept
+    {
+        const auto alphaTimesA = alpha * A;
+        const auto alphaOverA = alpha / A;
+        return { 1.0f + alphaTimesA, c2, 1.0f - alphaTimesA, 1.0f + alphaOverA, c2, 1.0f - alphaOverA };
+    }
+
+    static GainDesign lowShelf (T A, T rootA, T sinOmega, T cosOmega, T q) noexcept
+    {
+        const auto aminus1 = A - 1.0f;
+        const auto aplus1 = A + 1.0f;
+        const auto beta = sinOmega * rootA / q;
+        const auto aminus1TimesCoso = aminus1 * cosOmega;
+
+        return { A * (aplus1 - aminus1TimesCoso + beta),
+                 A * 2.0f * (aminus1 - aplus1 * cosOmega),
+                 A * (aplus1 - aminus1TimesCoso - beta),
+                 aplus1 + aminus1TimesCoso + beta,
+                 -2.0f * (aminus1 + aplus1 * cosOmega),
+                 aplus1 + aminus1TimesCoso - beta };
+    }
+
+    static GainDesign highShelf (T A, T rootA, T sinOmega, T cosOmega, T q) noexcept
+    {
+        const auto aminus1 = A - 1.0f;
+        const auto aplus1 = A + 1.0f;
+        const auto beta = sinOmega * rootA / q;
+        const auto aminus1TimesCoso = aminus1 * cosOmega;
+
+        return { A * (aplus1 + aminus1TimesCoso + beta),
+                 A * -2.0f * (aminus1 + aplus1 * cosOmega),
+                 A * (aplus1 + aminus1TimesCoso - beta),
+                 aplus1 - aminus1TimesCoso + beta,
+                 2.0f * (aminus1 - aplus1 * cosOmega),
+                 aplus1 - aminus1TimesCoso - beta };
+    }
+};
+
 /** Keeps one slot's last band and detector designs, so that the chain designs anew only what its
     inputs changed. While type, frequency, Q and sample rate stay, a new gain recomputes only the
     gain-dependent part of the bell and shelf makers; every result equals, bit for bit,
@@ -59,6 +116,13 @@ public:
     const NormalisedBiquad& band() const noexcept     { return bandCoefficients; }
     const NormalisedBiquad& detector() const noexcept { return detectorCoefficients; }
 
+    /** The shape of the band design, when it is a bell or a shelf. */
+    const GainShape& gainShape() const noexcept { return shape; }
+
+    /** Forgets the gain of the band design, so that the next update designs it afresh: for when
+        the design in use was redone elsewhere for other gains (SlotLanes). */
+    void forgetGain() noexcept { bandGainValid = false; }
+
     /** Forgets the designs, so that the next updates design afresh. */
     void clear() noexcept;
 
@@ -71,22 +135,19 @@ private:
         double sampleRate = 0.0;
         bool valid = false;
 
-        bool matches (const ShapeKey& other) const noexcept;
-    };
+        /** True when the key holds these inputs. (Compared field by field against the
+            arguments: a key built on the stack and compared as a whole stalls on its stores.) */
+        bool holds (BandType type, float frequency, float q, double sampleRate) const noexcept;
 
-    /** The gain-independent intermediate values of the bell and shelf makers. */
-    struct Shape
-    {
-        float q = 1.0f;       // limited
-        float sinOmega = 0.0f, cosOmega = 0.0f;
-        float alpha = 0.0f, c2 = 0.0f;
+        void set (BandType type, float frequency, float q, double sampleRate) noexcept;
     };
 
     void designShape (BandType type, float frequency, float q, double sampleRate) noexcept;
     BiquadArray designForGain (float gainFactor) const noexcept;
 
     ShapeKey bandShapeKey, detectorKey;
-    Shape shape;
+    GainShape shape;
     std::uint32_t bandGainBits = 0;
+    bool bandGainValid = false;
     NormalisedBiquad bandCoefficients {}, detectorCoefficients {};
 };

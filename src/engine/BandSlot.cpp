@@ -102,6 +102,12 @@ int BandSlot::beginChunk (int length, float dynamicGain, double sampleRate) noex
     return changed;
 }
 
+BandSlot::GainOnlyDesign BandSlot::handOverGainOnlyDesign() noexcept
+{
+    designer.forgetGain();
+    return { designer.gainShape(), gainDb.getCurrentValue() };
+}
+
 int BandSlot::updateBand (float dynamicGain, double sampleRate) noexcept
 {
     const auto gain = gainDb.getCurrentValue() + (dynamic ? dynamicGain : 0.0f);
@@ -142,7 +148,6 @@ int BandSlot::updateAll (float dynamicGain, double sampleRate) noexcept
         settings.threshold = thresholdDb.getCurrentValue();
         settings.range = rangeDb.getCurrentValue();
         settings.bounds = DynamicLevels::forThreshold (settings.threshold);
-        settings.floorTarget = dynamicTarget (0.0f, settings.threshold, settings.range);
         changed |= ChunkSettings::levelsPart;
     }
 

@@ -42,7 +42,7 @@ struct ChunkSettings
         detectorPart = 2,
         attackPart = 4,
         releasePart = 8,
-        levelsPart = 16,  // threshold, range, bounds and floor target
+        levelsPart = 16,  // threshold, range and bounds
         allParts = 31
     };
 
@@ -50,7 +50,6 @@ struct ChunkSettings
     float attack = 0.0f, release = 0.0f;
     float threshold = 0.0f, range = 0.0f;
     DynamicLevels bounds;
-    float floorTarget = 0.0f; // the target while the envelope is not above 0
 };
 
 /** One band slot as the audio thread follows it: the ramps towards the live settings, the
@@ -73,6 +72,23 @@ public:
     bool changesWithinBlock() const noexcept { return rampsMoving || (dynamic && designFollowsGain); }
 
     bool isDynamic() const noexcept { return dynamic; }
+
+    /** True when, within this block, nothing but the dynamic gain changes the band design: a
+        dynamic bell or shelf whose ramps stand still. */
+    bool designFollowsDynamicGainAlone() const noexcept { return dynamic && designFollowsGain && ! rampsMoving; }
+
+    /** What the band design depends on besides the dynamic gain. */
+    struct GainOnlyDesign
+    {
+        GainShape shape;
+        float gainDb = 0.0f; // the band's own gain, to which the dynamic gain is added
+    };
+
+    /** For a slot whose design follows its dynamic gain alone, once its first chunk of the block
+        has begun: its design's inputs, so that the design can be redone for new dynamic gains
+        elsewhere (SlotLanes). The slot forgets its design's gain, so that its next update in a
+        later block designs afresh. */
+    GainOnlyDesign handOverGainOnlyDesign() noexcept;
 
     /** The settings of a chunk of `length` samples that starts now, given the band's dynamic gain
         at its start: reads the ramps and advances them past the chunk. Returns the ChunkSettings

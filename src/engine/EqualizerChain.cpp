@@ -7,18 +7,19 @@
 namespace
 {
     template <typename Groups>
-    void assignSlots (Groups& groups, BandSlot* slots, int numSlots, int width) noexcept
+    void assignSlots (Groups& groups, BandSlot* slots, int numSlots, int width, log10Lanes::Engine engine) noexcept
     {
         for (size_t group = 0; group < groups.size(); ++group)
         {
             const auto first = (int) group * width;
             groups[group].setSlots (slots + first, std::min (width, numSlots - first));
+            groups[group].setLog10Engine (engine);
         }
     }
 }
 
 EqualizerChain::EqualizerChain (LiveBandState& liveState, ChainParameterSources sources,
-                                OutputAnalyser& outputAnalyser, int maximumLaneWidth) noexcept
+                                OutputAnalyser& outputAnalyser, int maximumLaneWidth, Log10Choice log10Choice) noexcept
     : live (liveState), parameters (sources), analyser (outputAnalyser)
 {
     if (maximumLaneWidth >= 16 && SlotLanes<16>::isSupported())
@@ -26,9 +27,10 @@ EqualizerChain::EqualizerChain (LiveBandState& liveState, ChainParameterSources 
     else if (maximumLaneWidth >= 8 && SlotLanes<8>::isSupported())
         laneWidth = 8;
 
-    assignSlots (narrowLanes, slots.data(), numSlots, 4);
-    assignSlots (mediumLanes, slots.data(), numSlots, 8);
-    assignSlots (wideLanes, slots.data(), numSlots, 16);
+    log10Engine = log10Lanes::engineFor (laneWidth, log10Choice);
+    assignSlots (narrowLanes, slots.data(), numSlots, 4, log10Lanes::engineFor (4, log10Choice));
+    assignSlots (mediumLanes, slots.data(), numSlots, 8, log10Lanes::engineFor (8, log10Choice));
+    assignSlots (wideLanes, slots.data(), numSlots, 16, log10Lanes::engineFor (16, log10Choice));
 }
 
 template <>

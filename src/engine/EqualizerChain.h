@@ -44,19 +44,24 @@ struct ChainParameterSources
     That arithmetic is kept exactly, sample for sample. The work is organised around it: designs
     are redone only for inputs that changed (BandDesigner), the slots run as the lanes of vectors,
     each a chunk behind the one before (SlotLanes: 16 lanes with AVX-512F, 8 with AVX, else 4),
-    the logarithm is taken only where its result can matter (DynamicLevels), the analyser's FFT
-    follows the framework's arithmetic for just the bins it reads (AnalyserTransform), and the
-    dynamic gains are published once per block. */
+    designs that follow the dynamic gain alone are redone on those vectors too, the logarithm runs
+    on them where a replica of the library's is proven (Log10Lanes), else only where its result
+    can matter (DynamicLevels), the analyser's FFT follows the framework's arithmetic for just the
+    bins it reads (AnalyserTransform), and the dynamic gains are published once per block. */
 class EqualizerChain
 {
 public:
     static constexpr int numSlots = BandLimits::numSlots;
     static constexpr int chunkSize = SlotLanes<4>::chunkSize;
 
+    /** Where the dynamic bands' logarithm comes from: the fastest engine proven exact here, or
+        the library alone (the path of systems without a replica). Both give the same results. */
+    using Log10Choice = log10Lanes::Choice;
+
     /** The lanes are the widest this processor runs, up to maximumLaneWidth (4, 8 or 16); all
-        widths give the same results. */
+        widths give the same results. The first chain built runs the logarithm's start-up check. */
     EqualizerChain (LiveBandState& live, ChainParameterSources parameters, OutputAnalyser& analyser,
-                    int maximumLaneWidth = 16) noexcept;
+                    int maximumLaneWidth = 16, Log10Choice log10Choice = Log10Choice::fastestExact) noexcept;
 
     /** Sets the ramp lengths for the sample rate and sizes the dry buffer. Does not snap. */
     void prepare (double sampleRate, int maximumBlockSize);
@@ -72,6 +77,9 @@ public:
 
     /** The number of slots that run side by side: 4, 8 or 16. */
     int getLaneWidth() const noexcept { return laneWidth; }
+
+    /** The logarithm engine of the dynamic bands. */
+    log10Lanes::Engine getLog10Engine() const noexcept { return log10Engine; }
 
 private:
     template <int width>
@@ -103,6 +111,7 @@ private:
     juce::AudioBuffer<float> dryBuffer;
     std::array<BandSlot, numSlots> slots;
     int laneWidth = 4;
+    log10Lanes::Engine log10Engine = log10Lanes::Engine::library;
     LaneGroups<4> narrowLanes;
     LaneGroups<8> mediumLanes;
     LaneGroups<16> wideLanes;

@@ -2,7 +2,20 @@
 
 #include <cmath>
 
-OutputAnalyser::OutputAnalyser()
+namespace
+{
+    std::vector<float> hannWindow()
+    {
+        // As juce::dsp::WindowingFunction<float> (size, hann) fills its table.
+        std::vector<float> table ((size_t) OutputAnalyser::fftSize);
+        juce::dsp::WindowingFunction<float>::fillWindowingTables (table.data(), table.size(), juce::dsp::WindowingFunction<float>::hann);
+        return table;
+    }
+}
+
+OutputAnalyser::OutputAnalyser (log10Lanes::Choice choice)
+    : log10Engine (log10Lanes::engineFor (16, choice)),
+      transform (hannWindow().data(), choice == log10Lanes::Choice::fastestExact)
 {
     mapPointsToBins();
     clear();
@@ -105,37 +118,45 @@ float OutputAnalyser::pointBinPosition (int point, double rate) noexcept
 
 void OutputAnalyser::computeFrame() noexcept
 {
+    if (AnalyserTransform::isUsable
+        && transform.transform (analyserFifo.data(), analyserFifoIndex, neededBins.data(), numNeededBins, magnitudes.data()))
+    {
+        publish (magnitudes.data());
+        return;
+    }
+
     // The oldest sample first.
     const auto oldest = analyserFifo.begin() + analyserFifoIndex;
     std::copy (oldest, analyserFifo.end(), fftData.begin());
     std::copy (analyserFifo.begin(), oldest, fftData.begin() + (fftSize - analyserFifoIndex));
 
     analyserWindow.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
+    analyserFft.performFrequencyOnlyForwardTransform (fftData.data(), false);
+    publish (fftData.data());
+}
 
-    const float* binMagnitudes = magnitudes.data();
-
-    if (AnalyserTransform::isUsable && AnalyserTransform::canTransform (fftData.data()))
+// Each point's level between its two bins, in dB from -84 to +6 (the logarithm of a level that is
+// not above zero is -infinity, which gives the floor), then smoothed into the published value.
+void OutputAnalyser::publish (const float* binMagnitudes) noexcept
+{
+    for (size_t i = 0; i < (size_t) numPoints; ++i)
     {
-        transform.transform (fftData.data(), neededBins.data(), numNeededBins, magnitudes.data());
-    }
-    else
-    {
-        analyserFft.performFrequencyOnlyForwardTransform (fftData.data(), false);
-        binMagnitudes = fftData.data();
-    }
-
-    for (int i = 0; i < numPoints; ++i)
-    {
-        const auto& point = pointBins[(size_t) i];
+        const auto& point = pointBins[i];
         const auto xLo = binMagnitudes[point.lo];
         const auto xHi = binMagnitudes[point.hi];
-        const auto magnitude = (xLo + (xHi - xLo) * point.frac) * (1.0f / static_cast<float> (fftSize));
+        pointLevels[i] = (xLo + (xHi - xLo) * point.frac) * (1.0f / static_cast<float> (fftSize));
+    }
 
-        auto db = magnitude > 0.0f ? std::max (20.0f * std::log10 (magnitude), floorDb) : floorDb;
-        db = std::min (db, ceilingDb);
+    static_assert (numPoints % log10Lanes::batchSize == 0, "whole batches");
+    log10Lanes::compute (log10Engine, pointLevels.data(), pointLogs.data(), numPoints);
 
-        auto& published = spectrumDb[(size_t) i];
-        const auto old = published.load();
-        published.store (db > old ? old + (db - old) * 0.34f : old + (db - old) * 0.12f);
+    for (size_t i = 0; i < (size_t) numPoints; ++i)
+    {
+        const auto db = std::min (std::max (20.0f * pointLogs[i], floorDb), ceilingDb);
+
+        // Only this thread writes the points, and each is read on its own: no ordering needed.
+        auto& published = spectrumDb[i];
+        const auto old = published.load (std::memory_order_relaxed);
+        published.store (db > old ? old + (db - old) * 0.34f : old + (db - old) * 0.12f, std::memory_order_relaxed);
     }
 }

@@ -6,13 +6,14 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/AnalyserTransform.h"
+#include "engine/Log10Lanes.h"
 
 /** Turns the processor's final output into a smoothed 320-point spectrum in dB on a logarithmic
     axis from 20 Hz to 20 kHz. Fed one mono sample per output sample on the audio thread; once 4096
     samples are gathered it computes a Hann-windowed 4096-point FFT every 2048 samples and publishes
     the result as atomics that the view reads without a lock. The FFT is the framework's; where its
     portable engine is in use, AnalyserTransform computes the same magnitudes for just the bins
-    the points read. */
+    the points read, and the points' logarithms come from Log10Lanes. */
 class OutputAnalyser
 {
 public:
@@ -23,7 +24,11 @@ public:
     static constexpr float floorDb = -84.0f;
     static constexpr float ceilingDb = 6.0f;
 
-    OutputAnalyser();
+    /** With fastestExact, the magnitudes and the logarithms follow the library's arithmetic (the
+        logarithms on vectors) where that is proven (see AnalyserTransform and Log10Lanes);
+        libraryOnly calls the library for each (the path of other systems). Both give the same
+        spectrum. */
+    explicit OutputAnalyser (log10Lanes::Choice choice = log10Lanes::Choice::fastestExact);
 
     /** Clears the ring, the work buffer, the counters and the spectrum, and takes the sample rate
         that maps the spectrum's points to FFT bins. Not for the audio thread. */
@@ -59,10 +64,12 @@ private:
     void mapPointsToBins() noexcept;
     void writeToRing (const float* samples, int numSamples) noexcept;
     void computeFrame() noexcept;
+    void publish (const float* binMagnitudes) noexcept;
 
     juce::dsp::FFT analyserFft { fftOrder };
     juce::dsp::WindowingFunction<float> analyserWindow { (size_t) fftSize,
                                                          juce::dsp::WindowingFunction<float>::hann };
+    log10Lanes::Engine log10Engine = log10Lanes::Engine::library;
     std::array<float, fftSize> analyserFifo {};
     std::array<float, 2 * fftSize> fftData {};
     std::array<float, hopSize> magnitudes {};
@@ -70,6 +77,7 @@ private:
     std::array<int, 2 * numPoints> neededBins {};
     int numNeededBins = 0;
     AnalyserTransform transform;
+    std::array<float, numPoints> pointLevels {}, pointLogs {};
     int analyserFifoIndex = 0;
     int analyserFifoFill = 0;
     int analyserHopCount = 0;

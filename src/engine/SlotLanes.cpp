@@ -1,7 +1,9 @@
 #include "engine/SlotLanes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/VectorLanes.h"
 
@@ -13,11 +15,16 @@
 
 namespace
 {
-    bool isPositiveZero (float value) noexcept
+    std::uint32_t bitsOf (float value) noexcept
     {
         std::uint32_t bits;
         std::memcpy (&bits, &value, sizeof (bits));
-        return bits == 0;
+        return bits;
+    }
+
+    bool isPositiveZero (float value) noexcept
+    {
+        return bitsOf (value) == 0;
     }
 
     /** One transposed direct form II biquad step per lane, in juce::dsp::IIR::Filter's order. */
@@ -112,7 +119,6 @@ void SlotLanes<width>::writeSettings (int lane, const ChunkSettings& chunk, int 
         s.range[lane] = chunk.range;
         s.belowBound[lane] = chunk.bounds.below;
         s.aboveBound[lane] = chunk.bounds.above;
-        s.floorTarget[lane] = chunk.floorTarget;
     }
 }
 
@@ -121,6 +127,7 @@ void SlotLanes<width>::beginBlock (double sampleRate) noexcept
 {
     perChunkBits = 0;
     dynamicBits = 0;
+    gainOnlyBits = 0;
     withFadeRamps = false;
 
     // A static band whose dynamic gain is +0 keeps it at +0: its update only adds +0 products.
@@ -132,6 +139,9 @@ void SlotLanes<width>::beginBlock (double sampleRate) noexcept
 
         if (slot.isDynamic())
             dynamicBits |= 1 << lane;
+
+        if (slot.designFollowsDynamicGainAlone())
+            gainOnlyBits |= 1 << lane;
 
         withDynamics = withDynamics || slot.isDynamic() || ! isPositiveZero (state.dynamicGain[lane]);
         withFadeRamps = withFadeRamps || slot.activeFade.isSmoothing();
@@ -168,6 +178,7 @@ void SlotLanes<width>::startChunks (const Block& block, int step) noexcept
     }
 
     std::fill (activeBitsAt, activeBitsAt + chunkSize, 0);
+    auto lanesToRedesign = 0;
 
     for (int lane = 0; lane < numLanes; ++lane)
     {
@@ -182,14 +193,75 @@ void SlotLanes<width>::startChunks (const Block& block, int step) noexcept
             activeBitsAt[s] |= 1 << lane;
 
         auto& slot = *slots[lane];
+        const auto gainOnly = ((gainOnlyBits >> lane) & 1) != 0;
 
-        if (((perChunkBits >> lane) & 1) != 0)
+        // A design that follows the dynamic gain alone is redone here from the second chunk on.
+        if (gainOnly && chunk > 0)
+        {
+            lanesToRedesign |= 1 << lane;
+        }
+        else if (((perChunkBits >> lane) & 1) != 0)
+        {
             writeSettings (lane, slot.chunkSettings(), slot.beginChunk (length, state.dynamicGain[lane], block.sampleRate));
+
+            if (gainOnly)
+                takeGainOnlyDesign (lane);
+        }
 
         if (withFadeRamps)
             for (int s = 0; s < length; ++s)
                 fadeRows[s][lane] = slot.activeFade.getNextValue();
     }
+
+    if (lanesToRedesign != 0)
+        redesignForDynamicGains (lanesToRedesign);
+}
+
+template <int width>
+void SlotLanes<width>::takeGainOnlyDesign (int lane) noexcept
+{
+    const auto design = slots[lane]->handOverGainOnlyDesign();
+    auto& d = gainOnlyDesigns;
+    d.gainDb[lane] = design.gainDb;
+    d.designedGain[lane] = design.gainDb + state.dynamicGain[lane]; // as BandSlot::updateBand
+    d.alpha[lane] = design.shape.alpha;
+    d.c2[lane] = design.shape.c2;
+    d.sinOmega[lane] = design.shape.sinOmega;
+    d.cosOmega[lane] = design.shape.cosOmega;
+    d.q[lane] = design.shape.q;
+
+    const auto bit = 1 << lane;
+    const auto typeBits = [&] (int bits, BandType type) { return design.shape.type == type ? bits | bit : bits & ~bit; };
+    d.bellBits = typeBits (d.bellBits, BandType::Bell);
+    d.lowShelfBits = typeBits (d.lowShelfBits, BandType::LowShelf);
+    d.highShelfBits = typeBits (d.highShelfBits, BandType::HighShelf);
+}
+
+// What BandSlot::updateBand and BandDesigner::updateBand do for these lanes: a new design where
+// the gain's bits changed, from decibelsToGain's gain factor, A and sqrt (A) here, and the rest on
+// all lanes at once.
+template <int width>
+void SlotLanes<width>::redesignForDynamicGains (int lanesToRedesign) noexcept
+{
+    auto& d = gainOnlyDesigns;
+    auto changedLanes = 0;
+
+    for (auto remaining = lanesToRedesign; remaining != 0; remaining &= remaining - 1)
+    {
+        const auto lane = __builtin_ctz ((unsigned) remaining);
+        const auto gain = d.gainDb[lane] + state.dynamicGain[lane];
+
+        if (bitsOf (gain) == bitsOf (d.designedGain[lane]))
+            continue;
+
+        d.designedGain[lane] = gain;
+        d.A[lane] = juce::jmax (0.0f, std::sqrt (juce::Decibels::decibelsToGain (gain)));
+        d.rootA[lane] = std::sqrt (d.A[lane]);
+        changedLanes |= 1 << lane;
+    }
+
+    if (changedLanes != 0)
+        designForGains (changedLanes);
 }
 
 template <int width>
@@ -322,6 +394,59 @@ struct SlotLanes<width>::Kernel
         lanes::store (st.envelope, run.envelope);
     }
 
+    /** The gain-only designs of the changed lanes, normalised as juce::dsp::IIR::Coefficients
+        does (a zero a0 gives zero coefficients), into their equalizer settings. */
+    template <typename Lanes>
+    VORNA_LANES_INLINE static void designForGains (Lanes& l, int changedLanes) noexcept
+    {
+        const auto& d = l.gainOnlyDesigns;
+        const auto A = lanes::load<F> (d.A);
+        auto design = GainDesign<F>::bell (A, lanes::load<F> (d.alpha), lanes::load<F> (d.c2));
+
+        if (((d.lowShelfBits | d.highShelfBits) & changedLanes) != 0)
+        {
+            const auto rootA = lanes::load<F> (d.rootA), sinOmega = lanes::load<F> (d.sinOmega);
+            const auto cosOmega = lanes::load<F> (d.cosOmega), q = lanes::load<F> (d.q);
+            const auto low = GainDesign<F>::lowShelf (A, rootA, sinOmega, cosOmega, q);
+            const auto high = GainDesign<F>::highShelf (A, rootA, sinOmega, cosOmega, q);
+            const auto bell = lanes::maskFromBits<F> (d.bellBits), lowShelf = lanes::maskFromBits<F> (d.lowShelfBits);
+            const auto pick = [&] (F bellValue, F lowValue, F highValue)
+            {
+                return lanes::select (bell, bellValue, lanes::select (lowShelf, lowValue, highValue));
+            };
+
+            design = { pick (design.b0, low.b0, high.b0), pick (design.b1, low.b1, high.b1), pick (design.b2, low.b2, high.b2),
+                       pick (design.a0, low.a0, high.a0), pick (design.a1, low.a1, high.a1), pick (design.a2, low.a2, high.a2) };
+        }
+
+        const auto zero = lanes::splat<F> (0.0f);
+        const auto a0Inverse = lanes::select (design.a0 != zero, lanes::splat<F> (1.0f) / design.a0, zero);
+        const auto changed = lanes::maskFromBits<F> (changedLanes);
+        auto& eq = l.settings.eq;
+        const F normalised[5] = { design.b0 * a0Inverse, design.b1 * a0Inverse, design.b2 * a0Inverse,
+                                  design.a1 * a0Inverse, design.a2 * a0Inverse };
+
+        for (size_t i = 0; i < 5; ++i)
+            lanes::store (eq[i], lanes::select (changed, normalised[i], lanes::load<F> (eq[i])));
+    }
+
+    /** dynamicTarget (BandSlot.h) lane by lane, from the envelopes' logarithms (-infinity for an
+        envelope that is not above zero, which gives the -72 dB floor). Static bands aim at 0. */
+    template <typename Lanes>
+    VORNA_LANES_INLINE static F dynamicTargets (const Lanes& l, int row, M dynamic) noexcept
+    {
+        const auto& s = l.settings;
+        const auto db = lanes::splat<F> (20.0f) * lanes::load<F> (l.logRows[row]);
+        const auto floor = lanes::splat<F> (-72.0f);
+        const auto envelopeDb = lanes::select (db < floor, floor, db);
+        const auto over = envelopeDb - lanes::load<F> (s.threshold);
+        const auto share = over / lanes::splat<F> (18.0f);
+        const auto one = lanes::splat<F> (1.0f);
+        const auto zero = lanes::splat<F> (0.0f);
+        const auto target = lanes::select (over > zero, lanes::load<F> (s.range) * lanes::select (share < one, share, one), zero);
+        return (F) ((M) target & dynamic);
+    }
+
     /** Each lane's dynamic gain over the chunk step's targets. */
     template <typename Lanes>
     VORNA_LANES_INLINE static void followTargets (Lanes& l) noexcept
@@ -329,11 +454,12 @@ struct SlotLanes<width>::Kernel
         const auto& s = l.settings;
         const auto attack = lanes::load<F> (s.attack), release = lanes::load<F> (s.release);
         const auto attackRest = lanes::load<F> (s.attackRest), releaseRest = lanes::load<F> (s.releaseRest);
+        const auto dynamic = lanes::maskFromBits<F> (l.dynamicBits);
         auto gain = lanes::load<F> (l.state.dynamicGain);
 
         for (int i = 0; i < Lanes::chunkSize && l.activeBitsAt[i] != 0; ++i)
         {
-            const auto target = lanes::load<F> (l.targetRows[i]);
+            const auto target = dynamicTargets (l, i, dynamic);
             const auto falling = target < gain;
             const auto next = lanes::select (falling, attack, release) * gain
                             + lanes::select (falling, attackRest, releaseRest) * target;
@@ -348,40 +474,57 @@ struct SlotLanes<width>::Kernel
     }
 };
 
-// The dynamic gains over the chunk step just run, from its envelopes: first each dynamic band's
-// targets, in plain code since some need the logarithm, then the gains of all lanes together.
+// The dynamic gains over the chunk step just run, from its envelopes: the logarithms first, then
+// the targets and gains of all lanes together.
 template <int width>
 void SlotLanes<width>::updateDynamicGains() noexcept
 {
+    takeEnvelopeLogarithms();
+    followTargets();
+}
+
+// The logarithms of the envelopes (-infinity where not above zero): with a replica of the
+// library's logarithm, every envelope's, the rows packed numLanes apart so that no batch is spent
+// on lanes without a slot (their logarithms are left undefined: no dynamic band reads them). With
+// the library itself, only those of dynamic bands that the levels leave undecided: an envelope at
+// or below the lower level stands in as -infinity (its target becomes 0, as at the floor) and one
+// at or above the upper level as +infinity (its target becomes the range).
+template <int width>
+void SlotLanes<width>::takeEnvelopeLogarithms() noexcept
+{
+    if (log10Engine != log10Lanes::Engine::library)
+    {
+        constexpr auto batch = log10Lanes::batchSize;
+        static_assert (chunkSize * width % batch == 0, "whole batches");
+
+        // Each row's copy runs past its slots; the next row's overwrites the excess.
+        for (size_t i = 0; i < (size_t) chunkSize; ++i)
+            std::memcpy (packedEnvelopes + i * (size_t) numLanes, envelopeRows[i], sizeof (envelopeRows[i]));
+
+        log10Lanes::compute (log10Engine, packedEnvelopes, packedLogs, (chunkSize * numLanes + batch - 1) / batch * batch);
+
+        for (size_t i = 0; i < (size_t) chunkSize; ++i)
+            std::memcpy (logRows[i], packedLogs + i * (size_t) numLanes, sizeof (logRows[i]));
+
+        return;
+    }
+
     const auto& s = settings;
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
 
     for (int lane = 0; lane < numLanes; ++lane)
     {
         if (((dynamicBits >> lane) & 1) == 0)
-        {
-            for (int i = 0; i < chunkSize; ++i)
-                targetRows[i][lane] = 0.0f;
-
             continue;
-        }
 
         for (int i = 0; i < chunkSize && ((activeBitsAt[i] >> lane) & 1) != 0; ++i)
         {
             const auto envelope = envelopeRows[i][lane];
-            auto& target = targetRows[i][lane];
-
-            if (! (envelope > 0.0f))
-                target = s.floorTarget[lane];
-            else if (envelope <= s.belowBound[lane])
-                target = 0.0f;
-            else if (envelope >= s.aboveBound[lane])
-                target = s.range[lane];
-            else
-                target = dynamicTarget (envelope, s.threshold[lane], s.range[lane]);
+            logRows[i][lane] = ! (envelope > 0.0f) || envelope <= s.belowBound[lane] ? -infinity
+                             : envelope >= s.aboveBound[lane] ? infinity
+                             : std::log10 (envelope);
         }
     }
-
-    followTargets();
 }
 
 template <int width>
@@ -409,6 +552,12 @@ void SlotLanes<width>::processChunkStep (const Block& block, int step) noexcept
     target void SlotLanes<width>::followTargets() noexcept                  \
     {                                                                       \
         Kernel::followTargets (*this);                                      \
+    }                                                                       \
+                                                                            \
+    template <>                                                             \
+    target void SlotLanes<width>::designForGains (int changedLanes) noexcept \
+    {                                                                       \
+        Kernel::designForGains (*this, changedLanes);                       \
     }
 
 VORNA_SLOT_LANES_ENTRY_POINTS (4, )

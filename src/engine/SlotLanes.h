@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BandSlot.h"
+#include "engine/Log10Lanes.h"
 
 /** How the right channel reaches each slot of the chain. */
 enum class RightRouting
@@ -31,6 +32,9 @@ public:
 
     /** Gives the lanes their slots (lanes from numSlotsInLanes on stay empty). */
     void setSlots (BandSlot* firstSlot, int numSlotsInLanes) noexcept;
+
+    /** The logarithm the dynamic targets are taken with (the library's until set). */
+    void setLog10Engine (log10Lanes::Engine engine) noexcept { log10Engine = engine; }
 
     /** Clears filter states, envelopes and dynamic gains. */
     void clearState() noexcept;
@@ -68,7 +72,11 @@ private:
     void takeInput (const Block& block, int step) noexcept;
     void runSteps (const Block& block, int step) noexcept;
     void giveOutput (const Block& block, int step) noexcept;
+    void redesignForDynamicGains (int lanesToRedesign) noexcept;
+    void takeGainOnlyDesign (int lane) noexcept;
+    void designForGains (int changedLanes) noexcept;
     void updateDynamicGains() noexcept;
+    void takeEnvelopeLogarithms() noexcept;
     void followTargets() noexcept;
     void writeSettings (int lane, const ChunkSettings& settings, int parts) noexcept;
     int chunkLength (const Block& block, int chunk) const noexcept;
@@ -78,9 +86,11 @@ private:
     int allLaneBits = 0;
     int perChunkBits = 0;    // lanes whose settings change from chunk to chunk in this block
     int dynamicBits = 0;     // lanes of dynamic bands in this block
+    int gainOnlyBits = 0;    // lanes whose designs follow their dynamic gains alone in this block
     bool withDynamics = false;
     bool withFadeRamps = false;
     bool settingsUnwritten = true;
+    log10Lanes::Engine log10Engine = log10Lanes::Engine::library;
 
     /** What each lane's current chunk uses. */
     struct Settings
@@ -95,9 +105,25 @@ private:
         alignas (64) float range[numVectorLanes] {};
         alignas (64) float belowBound[numVectorLanes] {};
         alignas (64) float aboveBound[numVectorLanes] {};
-        alignas (64) float floorTarget[numVectorLanes] {};
         alignas (64) float fadeTarget[numVectorLanes] {};
     } settings;
+
+    /** The design inputs of the lanes whose designs follow their dynamic gains alone (from
+        their first chunk of the block on), and the last gain each was designed for, with its A
+        and sqrt (A) (see GainDesign). */
+    struct GainOnlyDesigns
+    {
+        alignas (64) float gainDb[numVectorLanes] {};
+        alignas (64) float designedGain[numVectorLanes] {};
+        alignas (64) float A[numVectorLanes] {};
+        alignas (64) float rootA[numVectorLanes] {};
+        alignas (64) float alpha[numVectorLanes] {};
+        alignas (64) float c2[numVectorLanes] {};
+        alignas (64) float sinOmega[numVectorLanes] {};
+        alignas (64) float cosOmega[numVectorLanes] {};
+        alignas (64) float q[numVectorLanes] {};
+        int bellBits = 0, lowShelfBits = 0, highShelfBits = 0;
+    } gainOnlyDesigns;
 
     struct State
     {
@@ -110,12 +136,14 @@ private:
     } state;
 
     // The chunk step's rows, sample by sample: inputs (lane j's input is lane j - 1's output of
-    // the step before), outputs, envelopes, fades, dynamic targets, and which lanes work at each
+    // the step before), outputs, envelopes, their logarithms, fades, and which lanes work at each
     // sample.
     alignas (64) float leftRows[2][(size_t) chunkSize][rowSize] {};
     alignas (64) float rightRows[2][(size_t) chunkSize][rowSize] {};
     alignas (64) float envelopeRows[(size_t) chunkSize][numVectorLanes] {};
     alignas (64) float fadeRows[(size_t) chunkSize][numVectorLanes] {};
-    alignas (64) float targetRows[(size_t) chunkSize][numVectorLanes] {};
+    alignas (64) float logRows[(size_t) chunkSize][numVectorLanes] {};
+    alignas (64) float packedEnvelopes[(size_t) chunkSize * numVectorLanes] {}; // rows numLanes apart
+    alignas (64) float packedLogs[(size_t) chunkSize * numVectorLanes] {};
     int activeBitsAt[(size_t) chunkSize] {};
 };

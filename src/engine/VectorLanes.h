@@ -115,20 +115,26 @@ namespace lanes
        #endif
     }
 
-    /** All bits set in lane i when bit i of `bits` is set. */
+    /** All bits set in lane i when bit i of `bits` is set. GCC 12 takes some forms apart lane by
+        lane, so each width gets one it compiles to vector code: AVX without AVX2 has no 256-bit
+        integer comparison or shift (a float comparison then), and with AVX-512F the result of a
+        comparison, once combined with other masks, is rebuilt lane by lane (shifts then). */
     template <typename F>
     inline MaskOf<F> maskFromBits (int bits) noexcept
     {
         using M = MaskOf<F>;
-        M laneBits {}, all {};
+        M laneIndex {}, laneBit {};
 
         for (int i = 0; i < sizeOf<F>; ++i)
         {
-            laneBits[i] = 1 << i;
-            all[i] = bits;
+            laneIndex[i] = i;
+            laneBit[i] = 1 << i;
         }
 
-        return (all & laneBits) != 0;
+        if constexpr (sizeOf<F> == 16)
+            return -(((M {} + bits) >> laneIndex) & 1);
+        else
+            return __builtin_convertvector ((M {} + bits) & laneBit, F) != F {};
     }
 }
 

@@ -3,6 +3,10 @@
 // set-ups against peer LV2 equalizers run by peer-bench.sh and prints the ratios. It judges nothing.
 //
 // Usage: VornaBench [seconds-of-audio]
+//        VornaBench --only "10 dynamic bells" [seconds-of-audio]
+//   The second form runs one set-up of the side-by-side part (block 512, white noise, best of
+//   REPEATS runs) and nothing else, for a profiler; the set-ups are "default band" and
+//   "10 dynamic bells".
 //   The side-by-side part uses SECS (default 60), BLOCK (512) and REPEATS (5) as peer-bench.sh
 //   does, and finds that script through VORNA_PEER_BENCH or next to the repository
 //   (../shared/tools/peer-bench.sh). Without it, or without the peers installed, it says so.
@@ -269,11 +273,35 @@ namespace
         printRatio ("ratio: Vorna default band / LSP 8 bells", oursDefault, lsp, 2.0);
         printRatio ("cross-check: Vorna default band, LV2 / in process", oursLv2, oursDefault, 1.0);
     }
+
+
+    /** One side-by-side set-up alone, for a profiler. */
+    int runOnly (const std::string& name, double seconds)
+    {
+        const auto setUp = name == "default band" ? std::function<void (Processor&)> (setUpDefault)
+                         : name == "10 dynamic bells" ? std::function<void (Processor&)> (setUpTenDynamicBells)
+                         : std::function<void (Processor&)> {};
+
+        if (! setUp)
+        {
+            std::fprintf (stderr, "unknown set-up \"%s\": \"default band\" or \"10 dynamic bells\"\n", name.c_str());
+            return 2;
+        }
+
+        const auto input = makeInput (false, (int) (seconds * sampleRate));
+        const auto repeats = std::atoi (environment ("REPEATS", "5").c_str());
+        std::printf ("%s: %.6f\n", name.c_str(), measure (setUp, input, 512, repeats, CLOCK_PROCESS_CPUTIME_ID));
+        return 0;
+    }
 }
 
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc > 2 && std::string (argv[1]) == "--only")
+        return runOnly (argv[2], argc > 3 ? std::atof (argv[3]) : 60.0);
+
     printTable (argc > 1 ? std::atof (argv[1]) : 10.0);
     printSideBySide();
     return 0;
