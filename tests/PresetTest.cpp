@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <stdexcept>
 #include <sys/resource.h>
 
 #include "TestSupport.h"
@@ -22,7 +23,9 @@ namespace
             if (const auto* config = std::getenv ("XDG_CONFIG_HOME"))
                 previousConfig = config;
 
-            folder.createDirectory();
+            if (folder == juce::File())
+                throw std::runtime_error ("no temporary folder for HOME");
+
             setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
             unsetenv ("XDG_CONFIG_HOME");
         }
@@ -37,8 +40,7 @@ namespace
             folder.deleteRecursively();
         }
 
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("vorna-home", {}, false);
+        const juce::File folder = makeUniqueTemporaryFolder ("vorna-home");
 
     private:
         std::string previousHome, previousConfig;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -13,6 +14,19 @@ namespace test
     using Band = Processor::BandParameters;
     using Type = Processor::BandType;
     using Mode = Processor::BandMode;
+
+    /** Creates a new, empty folder under the temporary directory. The name is made and the folder created
+        in one step (mkdtemp), so test processes running side by side never share one. */
+    inline juce::File makeUniqueTemporaryFolder (const juce::String& prefix)
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile (prefix + "-XXXXXX").getFullPathName().toStdString();
+
+        if (mkdtemp (pattern.data()) == nullptr)
+            return {};
+
+        return juce::File (pattern);
+    }
 
     /** A stereo or mono processor with its layout set and prepared for playback. */
     inline std::unique_ptr<Processor> makePreparedProcessor (int numChannels, double sampleRate, int maxBlock)

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "PluginProcessor.h"
+#include "../TestSupport.h"
 #include "engine/StateXml.h"
 
 namespace
@@ -66,8 +67,7 @@ namespace
     /** Preset files go to a folder of the fuzzer's own: HOME points at a fresh temporary folder. */
     juce::File makeTemporaryHome()
     {
-        auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vorna-fuzz-home", {}, false);
-        home.createDirectory();
+        auto home = test::makeUniqueTemporaryFolder ("vorna-fuzz-home");
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         unsetenv ("XDG_CONFIG_HOME");
         return home;
