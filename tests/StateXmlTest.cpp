@@ -140,13 +140,14 @@ TEST (StateXml, HostileInputsAreRejectedQuickly)
         blob.append (text.data(), text.size());
         blob.append ("", 1);
 
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE (StateXml::parseBinaryBlob (blob.getData(), (int) blob.getSize()).isValid());
-
         Processor processor;
         const auto before = processor.createFullState();
+
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE (StateXml::parseBinaryBlob (blob.getData(), (int) blob.getSize()).isValid());
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
-        EXPECT_TRUE (processor.createFullState().isEquivalentTo (before));
         EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
+
+        EXPECT_TRUE (processor.createFullState().isEquivalentTo (before));
     }
 }
