@@ -31,7 +31,7 @@ cmake --build "$build" --parallel "$jobs"
 echo "== 2. Sanitizer build: engine tests and fuzzing under ASan and UBSan"
 sanitizers="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build_san" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVORNA_BUILD_TOOLS=OFF -DVORNA_ALLOCATION_TESTS=OFF -DVORNA_BUILD_FUZZERS=ON \
+      -DVORNA_BUILD_TOOLS=OFF -DVORNA_ALLOCATION_TESTS=OFF -DVORNA_BUILD_EDITOR_TESTS=OFF -DVORNA_BUILD_FUZZERS=ON \
       -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build "$build_san" --parallel "$jobs" --target VornaEngineTests VornaStateFuzzer

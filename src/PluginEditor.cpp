@@ -3,16 +3,18 @@
 #include "PluginProcessor.h"
 
 VornaEqualizerAudioProcessorEditor::VornaEqualizerAudioProcessorEditor (VornaEqualizerAudioProcessor& p)
-    : AudioProcessorEditor (&p)
+    : AudioProcessorEditor (&p),
+      mainView (p)
 {
+    addAndMakeVisible (mainView);
     setSize (960, 600);
 }
 
 VornaEqualizerAudioProcessorEditor::~VornaEqualizerAudioProcessorEditor() = default;
 
-void VornaEqualizerAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff15171c));
-}
+void VornaEqualizerAudioProcessorEditor::paint (juce::Graphics&) {}
 
-void VornaEqualizerAudioProcessorEditor::resized() {}
+void VornaEqualizerAudioProcessorEditor::resized()
+{
+    mainView.setBounds (getLocalBounds());
+}

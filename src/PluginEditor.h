@@ -2,9 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "view/VornaEqualizerGUI.h"
+
 class VornaEqualizerAudioProcessor;
 
-/** The editor window. */
+/** The editor window: the main view. */
 class VornaEqualizerAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -15,5 +17,7 @@ public:
     void resized() override;
 
 private:
+    VornaEqualizerGUI mainView;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornaEqualizerAudioProcessorEditor)
 };

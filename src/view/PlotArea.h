@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The graph's plot area and the mappings between its coordinates and frequency, gain and spectrum
+    level. Frequencies run logarithmically from 20 Hz to 20 kHz across the width, gains from +18 dB
+    at the top to -18 dB at the bottom, spectrum levels from +6 dB to -84 dB. */
+struct PlotArea
+{
+    float left = 0.0f, top = 0.0f, width = 0.0f, height = 0.0f;
+
+    /** The plot area of a graph of the given size inside a main view of the given width. */
+    static PlotArea forGraph (float graphWidth, float graphHeight, float viewWidth) noexcept;
+
+    float right() const noexcept  { return left + width; }
+    float bottom() const noexcept { return top + height; }
+    juce::Rectangle<float> toRectangle() const noexcept { return { left, top, width, height }; }
+
+    float frequencyToX (float frequency) const noexcept;
+    float xToFrequency (float x) const noexcept;
+    float gainToY (float gainDb) const noexcept;
+    float yToGain (float y) const noexcept;
+    float spectrumDbToY (float levelDb) const noexcept;
+};

@@ -1,0 +1,219 @@
+#include "view/VornaEqualizerGUI.h"
+
+#include "assets/BrandMark.h"
+
+namespace
+{
+    float rawParameterValue (const juce::AudioProcessorValueTreeState& state, const char* id)
+    {
+        if (auto* value = state.getRawParameterValue (id))
+            return value->load();
+
+        return 0.0f;
+    }
+}
+
+VornaEqualizerGUI::VornaEqualizerGUI (VornaEqualizerAudioProcessor& p)
+    : processor (p),
+      graph (*this),
+      rotaryLookAndFeel (*this),
+      buttonLookAndFeel (*this),
+      defaultModeButtonLookAndFeel (*this),
+      bandTypeButtonLookAndFeel (*this),
+      powerButtonLookAndFeel (*this),
+      dropdownLookAndFeel (*this)
+{
+    brandLogo.setLogoFromSvg (BrandMark::svgText);
+
+    palette = { juce::Colour (0xFF5ADBFF), juce::Colour (0xFFC6F2FF), juce::Colour (0x2A2ECCFF),
+                juce::Colour (0x60BCE6F4), juce::Colour (0x3458BCDA), juce::Colour (0x0458BCDA),
+                juce::Colour (0xFF6DF3BE), juce::Colour (0x2260F4BA), juce::Colour (0x0660F4BA),
+                juce::Colour (0xFFF8C25B), juce::Colour (0xFF54E8CE) };
+
+    setWantsKeyboardFocus (true);
+
+    configureSlider (frequencySlider, [] (double v) { return v >= 1000.0 ? juce::String (v / 1000.0, 2) + " kHz" : juce::String (v, 0) + " Hz"; });
+    configureSlider (gainSlider,      [] (double v) { return juce::String (v, 1) + " dB"; });
+    configureSlider (qSlider,         [] (double v) { return juce::String (v, 2); });
+    configureSlider (thresholdSlider, [] (double v) { return juce::String (v, 1) + " dB"; });
+    configureSlider (rangeSlider,     [] (double v) { return juce::String (v, 1) + " dB"; });
+    configureSlider (attackSlider,    [] (double v) { return juce::String (v, 1) + " ms"; });
+    configureSlider (releaseSlider,   [] (double v) { return juce::String (v, 1) + " ms"; });
+
+    frequencySlider.setRange (20.0, 20000.0, 0.01);
+    frequencySlider.setSkewFactorFromMidPoint (1000.0);
+    gainSlider.setRange (-18.0, 18.0, 0.01);
+    qSlider.setRange (0.2, 12.0, 0.001);
+    qSlider.setSkewFactorFromMidPoint (2.0);
+    thresholdSlider.setRange (-60.0, 0.0, 0.01);
+    rangeSlider.setRange (-18.0, 18.0, 0.01);
+    attackSlider.setRange (1.0, 250.0, 0.01);
+    releaseSlider.setRange (5.0, 900.0, 0.01);
+
+    for (auto* knob : { &frequencySlider, &gainSlider, &qSlider, &thresholdSlider, &rangeSlider, &attackSlider, &releaseSlider })
+        addAndMakeVisible (*knob);
+
+    powerButton.setButtonText ({});
+    powerButton.setClickingTogglesState (true);
+    powerButton.setLookAndFeel (&powerButtonLookAndFeel);
+    addAndMakeVisible (powerButton);
+
+    for (auto* button : { &addBandButton, &deleteBandButton, &bandStaticButton, &bandDynamicButton })
+        button->setLookAndFeel (&buttonLookAndFeel);
+
+    for (auto* button : { &defaultStaticButton, &defaultDynamicButton })
+        button->setLookAndFeel (&defaultModeButtonLookAndFeel);
+
+    for (auto* button : { &addBandButton, &deleteBandButton, &bandStaticButton, &bandDynamicButton, &defaultStaticButton, &defaultDynamicButton })
+        addAndMakeVisible (*button);
+
+    configureBandTypeButton (bellTypeButton, BandType::Bell, "Bell");
+    configureBandTypeButton (lowShelfTypeButton, BandType::LowShelf, "Low Shelf");
+    configureBandTypeButton (highShelfTypeButton, BandType::HighShelf, "High Shelf");
+    configureBandTypeButton (highPassTypeButton, BandType::HighPass, "High-pass");
+    configureBandTypeButton (lowPassTypeButton, BandType::LowPass, "Low-pass");
+    configureBandTypeButton (notchTypeButton, BandType::Notch, "Notch");
+
+    brandLogo.setAlpha (0.8f);
+    addAndMakeVisible (brandLogo);
+
+    addBandButton.setButtonText ("+ Add Band");
+    deleteBandButton.setButtonText ("Delete Band");
+    defaultStaticButton.setButtonText ("Static");
+    defaultDynamicButton.setButtonText ("Dynamic");
+    bandStaticButton.setButtonText ("Static");
+    bandDynamicButton.setButtonText ("Dynamic");
+
+    for (auto* button : { &defaultStaticButton, &defaultDynamicButton, &bandStaticButton, &bandDynamicButton })
+        button->setClickingTogglesState (true);
+
+    addAndMakeVisible (graph);
+    graph.toBack();
+
+    powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, "power", powerButton);
+
+    addBandButton.onClick = [this] { onAddBandClick(); };
+    deleteBandButton.onClick = [this] { onDeleteBandClick(); };
+    defaultStaticButton.onClick = [this] { onDefaultStaticClick(); };
+    defaultDynamicButton.onClick = [this] { onDefaultDynamicClick(); };
+    bandStaticButton.onClick = [this] { onBandStaticClick(); };
+    bandDynamicButton.onClick = [this] { onBandDynamicClick(); };
+
+    for (auto* button : { &bellTypeButton, &lowShelfTypeButton, &highShelfTypeButton, &highPassTypeButton, &lowPassTypeButton, &notchTypeButton })
+        button->onClick = [this, button] { onBandTypeButtonClick (*button); };
+
+    for (auto* knob : { &frequencySlider, &gainSlider, &qSlider, &thresholdSlider, &rangeSlider, &attackSlider, &releaseSlider })
+        knob->onValueChange = [this] { onKnobValueChange(); };
+
+    for (int slot = 0; slot < VornaEqualizerAudioProcessor::numBandSlots; ++slot)
+    {
+        if (processor.isBandActive (slot))
+        {
+            selectedBandIndex = slot;
+            break;
+        }
+    }
+
+    syncSelectedBandControls();
+    updateControlStates();
+
+    if (selectedBandIndex >= 0)
+        repaint();
+
+    startTimer (33);
+}
+
+VornaEqualizerGUI::~VornaEqualizerGUI()
+{
+    for (auto* knob : { &frequencySlider, &gainSlider, &qSlider, &thresholdSlider, &rangeSlider, &attackSlider, &releaseSlider })
+        knob->setLookAndFeel (nullptr);
+
+    for (auto* button : { &addBandButton, &deleteBandButton, &bandStaticButton, &bandDynamicButton, &defaultStaticButton, &defaultDynamicButton })
+        button->setLookAndFeel (nullptr);
+
+    powerButton.setLookAndFeel (nullptr);
+
+    for (auto* button : { &bellTypeButton, &lowShelfTypeButton, &highShelfTypeButton, &highPassTypeButton, &lowPassTypeButton, &notchTypeButton })
+        button->setLookAndFeel (nullptr);
+}
+
+bool VornaEqualizerGUI::isPowerOn() const
+{
+    return rawParameterValue (processor.apvts, "power") >= 0.5f;
+}
+
+bool VornaEqualizerGUI::isDefaultModeDynamic() const
+{
+    return rawParameterValue (processor.apvts, "defaultMode") >= 0.5f;
+}
+
+bool VornaEqualizerGUI::keyPressed (const juce::KeyPress& key)
+{
+    const auto isDeleteKey = key.getKeyCode() == juce::KeyPress::deleteKey
+                          || key.getKeyCode() == juce::KeyPress::backspaceKey;
+    const auto modifiers = key.getModifiers();
+    const auto anyModifier = modifiers.isShiftDown() || modifiers.isCtrlDown()
+                          || modifiers.isAltDown() || modifiers.isCommandDown();
+
+    if (! isDeleteKey || anyModifier)
+        return false;
+
+    deleteSelectedBand();
+    return true;
+}
+
+void VornaEqualizerGUI::timerCallback()
+{
+    auto target = 0.0f;
+
+    if (selectedBandIndex >= 0)
+    {
+        if (! processor.isBandActive (selectedBandIndex))
+        {
+            selectedBandIndex = -1;
+        }
+        else
+        {
+            const auto band = processor.getBandSnapshot (selectedBandIndex).parameters;
+            target = (band.mode == BandMode::Dynamic && ! isPassFilter (band.type)) ? 1.0f : 0.0f;
+        }
+    }
+
+    if (std::abs (dynamicRevealAmount - target) > 0.001f)
+    {
+        dynamicRevealAmount += (target - dynamicRevealAmount) * 0.22f;
+
+        if (std::abs (dynamicRevealAmount - target) < 0.0025f)
+            dynamicRevealAmount = target;
+
+        if (getWidth() > 0 && getHeight() > 0)
+            resized();
+    }
+
+    if (! isAnyBandControlBeingDragged())
+        syncSelectedBandControls();
+
+    updateControlStates();
+
+    graph.repaint();
+
+    for (auto panel : { graphPanelBounds, inspectorPanelBounds })
+    {
+        const auto area = juce::Rectangle<int> (juce::roundToInt (panel.getX()), juce::roundToInt (panel.getY()),
+                                                juce::roundToInt (panel.getWidth()), juce::roundToInt (panel.getHeight()))
+                              .getIntersection (getLocalBounds());
+        if (! area.isEmpty())
+            repaint (area);
+    }
+}
+
+int VornaEqualizerGUI::getInspectorLayoutMode() const
+{
+    if (! processor.isBandActive (selectedBandIndex))
+        return noBand;
+
+    if (isPassFilter (processor.getBandSnapshot (selectedBandIndex).parameters.type))
+        return passFilterBand;
+
+    return processor.getBandSnapshot (selectedBandIndex).parameters.mode == BandMode::Dynamic ? dynamicBand : staticBand;
+}

@@ -1,0 +1,328 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "PluginProcessor.h"
+#include "view/BrandLogoNameOver.h"
+
+/** The equalizer's main view: the response graph, the band inspector (type and mode buttons, seven
+    knobs), the power toggle, the add and delete buttons, the default-new-band-mode buttons and the
+    brand logo. It polls the processor every 33 ms and edits bands only through the processor's
+    undoable band operations. */
+class VornaEqualizerGUI : public juce::Component,
+                          public juce::Timer
+{
+public:
+    using BandType = VornaEqualizerAudioProcessor::BandType;
+    using BandMode = VornaEqualizerAudioProcessor::BandMode;
+    using BandParameters = VornaEqualizerAudioProcessor::BandParameters;
+
+    /** How the inspector arranges itself for the selection. */
+    enum InspectorLayoutMode : int
+    {
+        noBand = 0,
+        staticBand = 1,
+        passFilterBand = 2,
+        dynamicBand = 3
+    };
+
+    /** Entries of `palette`. */
+    enum PaletteEntry : int
+    {
+        accentColour = 0,
+        accentLightColour,
+        curveGlowColour,
+        spectrumLineColour,
+        spectrumFillTopColour,
+        spectrumFillBottomColour,
+        dynamicAccentColour,
+        dynamicFillTopColour,
+        dynamicFillBottomColour,
+        staticNodeColour,
+        dynamicNodeColour,
+        numPaletteEntries
+    };
+
+    //==============================================================================
+    /** The frequency-response graph of the upper panel: spectrum, grid, combined curves, nodes,
+        and the mouse and wheel editing of bands. */
+    class GraphComponent : public juce::Component
+    {
+    public:
+        /** One active band as the curves see it. */
+        struct CurveBand
+        {
+            int type = 0;
+            float frequency = 1000.0f;
+            float q = 1.0f;
+            float gain = 0.0f;
+            float effectiveGain = 0.0f;
+        };
+
+        /** The combined curves of one paint. */
+        struct CurveData
+        {
+            juce::Path staticCurve;
+            juce::Path dynamicCurve;
+            juce::Path dynamicArea;
+            bool isValid = false;
+            bool showDynamic = false;
+        };
+
+        explicit GraphComponent (VornaEqualizerGUI& ownerView);
+        ~GraphComponent() override;
+
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+        void paint (juce::Graphics&) override;
+
+        /** The slot of the node at a point (graph coordinates), or -1. */
+        int hitTestBand (juce::Point<float> position) const;
+
+        CurveData buildCurves (juce::Rectangle<float> plot) const;
+        void drawGrid (juce::Graphics&, juce::Rectangle<float> plot) const;
+
+    private:
+        friend struct VornaEqualizerGUITestAccess;
+
+        VornaEqualizerGUI& owner;
+        int hoveredBandIndex = -1;
+        int draggedBandIndex = -1;
+        juce::Point<float> mouseDownPosition;
+        BandParameters dragStartParameters;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphComponent)
+    };
+
+    //==============================================================================
+    /** The seven inspector knobs. */
+    class RotaryLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit RotaryLookAndFeel (VornaEqualizerGUI& ownerView) : owner (ownerView) {}
+        ~RotaryLookAndFeel() override = default;
+
+        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
+                               float sliderPosProportional, float rotaryStartAngle,
+                               float rotaryEndAngle, juce::Slider&) override;
+
+    private:
+        VornaEqualizerGUI& owner;
+    };
+
+    /** "+ Add Band", "Delete Band" and the selected band's mode buttons. */
+    class ButtonLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit ButtonLookAndFeel (VornaEqualizerGUI& ownerView) : owner (ownerView) {}
+        ~ButtonLookAndFeel() override = default;
+
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                                   bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&,
+                             bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    private:
+        VornaEqualizerGUI& owner;
+    };
+
+    /** The two default-new-band-mode buttons. */
+    class DefaultModeButtonLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit DefaultModeButtonLookAndFeel (VornaEqualizerGUI& ownerView) : owner (ownerView) {}
+        ~DefaultModeButtonLookAndFeel() override = default;
+
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                                   bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&,
+                             bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    private:
+        VornaEqualizerGUI& owner;
+    };
+
+    /** The six band-type toggles: a stroked picture of each filter shape. */
+    class BandTypeButtonLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit BandTypeButtonLookAndFeel (VornaEqualizerGUI& ownerView) : owner (ownerView) {}
+
+        void drawToggleButton (juce::Graphics&, juce::ToggleButton&,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    private:
+        VornaEqualizerGUI& owner;
+    };
+
+    /** The power toggle: a power symbol. */
+    class PowerButtonLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit PowerButtonLookAndFeel (VornaEqualizerGUI& ownerView) : owner (ownerView) {}
+
+        void drawToggleButton (juce::Graphics&, juce::ToggleButton&,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    private:
+        VornaEqualizerGUI& owner;
+    };
+
+    /** The graph's context menu and its "Add Band" sub-menu. */
+    class DropdownLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit DropdownLookAndFeel (VornaEqualizerGUI& ownerView) : owner (ownerView) {}
+
+        void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area,
+                                bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
+                                bool hasSubMenu, const juce::String& text, const juce::String& shortcutKeyText,
+                                const juce::Drawable* icon, const juce::Colour* textColour) override;
+        juce::Font getPopupMenuFont() override;
+        void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                        int& idealWidth, int& idealHeight) override;
+
+    private:
+        VornaEqualizerGUI& owner;
+    };
+
+    /** One knob of a knob row: the slider to place and where its caption column goes. */
+    struct KnobLayoutSlot
+    {
+        juce::Slider* slider = nullptr;
+        juce::Rectangle<float>* captionBounds = nullptr;
+    };
+
+    //==============================================================================
+    explicit VornaEqualizerGUI (VornaEqualizerAudioProcessor&);
+    ~VornaEqualizerGUI() override;
+
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    int getInspectorLayoutMode() const;
+
+    //==============================================================================
+    // The operations the graph shares with the inspector.
+
+    /** Selects the slot when it is active (else none), then refreshes the controls and repaints. */
+    void selectBand (int index);
+
+    /** Adds a band of the given type at a point of the graph (graph coordinates), in the default
+        new-band mode; returns its slot, or -1 when all ten slots are in use. */
+    int addBandAtPosition (juce::Point<float> position, BandType type);
+
+    /** The active slot nearest to an index (the lower one at equal distance), or -1. */
+    int findClosestAvailableBandIndex (int index) const;
+
+    void syncSelectedBandControls();
+    void updateControlStates();
+
+    /** True while a mouse button is held on one of the seven knobs. */
+    bool isAnyBandControlBeingDragged() const;
+
+    /** The context menu for a press on the graph at a position (graph coordinates) that hit a slot
+        (-1 for none). */
+    void showGraphContextMenu (juce::Point<float> position, int hitBandIndex);
+
+    //==============================================================================
+    /** "power" is on (its raw value at least 0.5); a missing parameter counts as off. */
+    bool isPowerOn() const;
+
+    /** "defaultMode" is Dynamic (its raw value at least 0.5); a missing parameter counts as Static. */
+    bool isDefaultModeDynamic() const;
+
+    juce::Colour getPaletteColour (PaletteEntry entry) const noexcept { return palette[(size_t) entry]; }
+
+    VornaEqualizerAudioProcessor& getProcessor() const noexcept { return processor; }
+    int getSelectedBandIndex() const noexcept { return selectedBandIndex; }
+
+private:
+    friend struct VornaEqualizerGUITestAccess;
+
+    // Layout
+    void layoutInspectorRail();
+    void layoutKnobGroup (juce::Rectangle<float> area, std::initializer_list<KnobLayoutSlot> slots, float gapRatio);
+
+    // Painting
+    void drawPanelChrome (juce::Graphics&, juce::Rectangle<float> area, bool isGraphPanel) const;
+    juce::String getSelectedBandTypeTitle() const;
+    void drawInspectorZone (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour, const juce::String& title) const;
+    void drawSegmentedChrome (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour) const;
+    void drawCaption (juce::Graphics&, juce::Rectangle<float> area, const juce::String& text) const;
+
+    // Inspector
+    void configureSlider (juce::Slider&, std::function<juce::String (double)> formatter);
+    void configureBandTypeButton (juce::ToggleButton& button, BandType type, const juce::String& title);
+    void applyInspectorToSelectedBand();
+    void setSelectedBandMode (BandMode mode);
+    void setInspectorBandTypeSelection (BandType type);
+    void deleteSelectedBand();
+
+    void onAddBandClick();
+    void onDeleteBandClick();
+    void onDefaultStaticClick();
+    void onDefaultDynamicClick();
+    void onBandStaticClick();
+    void onBandDynamicClick();
+    void onBandTypeButtonClick (juce::ToggleButton& button);
+    void onKnobValueChange();
+    void onKnobDragStart();
+    void onKnobDragEnd();
+
+    // The graph's menu
+    void onGraphContextMenuResult (int itemId, juce::Point<float> position, int hitBandIndex);
+
+    //==============================================================================
+    VornaEqualizerAudioProcessor& processor;
+    GraphComponent graph;
+
+    RotaryLookAndFeel rotaryLookAndFeel;
+    ButtonLookAndFeel buttonLookAndFeel;
+    DefaultModeButtonLookAndFeel defaultModeButtonLookAndFeel;
+    BandTypeButtonLookAndFeel bandTypeButtonLookAndFeel;
+    PowerButtonLookAndFeel powerButtonLookAndFeel;
+    DropdownLookAndFeel dropdownLookAndFeel;
+
+    juce::ToggleButton powerButton;
+    juce::TextButton addBandButton;
+    juce::TextButton deleteBandButton;
+    juce::TextButton defaultStaticButton;
+    juce::TextButton defaultDynamicButton;
+    juce::TextButton bandStaticButton;
+    juce::TextButton bandDynamicButton;
+    juce::ToggleButton bellTypeButton, lowShelfTypeButton, highShelfTypeButton,
+                       highPassTypeButton, lowPassTypeButton, notchTypeButton;
+    juce::Slider frequencySlider, gainSlider, qSlider, thresholdSlider, rangeSlider, attackSlider, releaseSlider;
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+
+    int selectedBandIndex = -1;
+    bool isSyncingControls = false;
+    float dynamicRevealAmount = 0.0f;
+    int lastInspectorLayoutMode = noBand;
+
+    juce::Rectangle<float> graphPanelBounds, inspectorPanelBounds;
+    juce::Rectangle<float> inspectorRailBounds, emptyStateBounds, primaryZoneBounds, dynamicZoneBounds;
+    juce::Rectangle<float> typeZoneBounds, modeZoneBounds, staticModeButtonBounds, dynamicModeButtonBounds;
+    juce::Rectangle<float> frequencyCaptionBounds, gainCaptionBounds, qCaptionBounds, thresholdCaptionBounds,
+                           rangeCaptionBounds, attackCaptionBounds, releaseCaptionBounds;
+
+    BrandLogoNameOver brandLogo;
+
+    std::array<juce::Colour, numPaletteEntries> palette;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornaEqualizerGUI)
+};
