@@ -13,9 +13,58 @@ struct VornaEqualizerGUITestAccess
     static juce::ToggleButton& powerButton (View& view) { return view.powerButton; }
     static juce::TextButton& addBandButton (View& view) { return view.addBandButton; }
     static juce::TextButton& deleteBandButton (View& view) { return view.deleteBandButton; }
+    static juce::TextButton& defaultStaticButton (View& view) { return view.defaultStaticButton; }
+    static juce::TextButton& defaultDynamicButton (View& view) { return view.defaultDynamicButton; }
+    static juce::TextButton& bandStaticButton (View& view) { return view.bandStaticButton; }
+    static juce::TextButton& bandDynamicButton (View& view) { return view.bandDynamicButton; }
+    static BrandLogoNameOver& brandLogo (View& view) { return view.brandLogo; }
+
+    static juce::ToggleButton& typeButton (View& view, test::Type type)
+    {
+        return *view.getTypeButtons()[(size_t) type];
+    }
+
+    /** The seven knobs in the order frequency, gain, Q, threshold, range, attack, release. */
+    static std::array<juce::Slider*, 7> knobs (View& view) { return view.getKnobs(); }
+    static juce::Slider& frequencyKnob (View& view) { return view.frequencySlider; }
+    static juce::Slider& gainKnob (View& view) { return view.gainSlider; }
+    static juce::Slider& qKnob (View& view) { return view.qSlider; }
+    static juce::Slider& thresholdKnob (View& view) { return view.thresholdSlider; }
+
+    static View::RotaryLookAndFeel& rotaryLook (View& view) { return view.rotaryLookAndFeel; }
+    static View::ButtonLookAndFeel& buttonLook (View& view) { return view.buttonLookAndFeel; }
+    static View::DefaultModeButtonLookAndFeel& defaultModeLook (View& view) { return view.defaultModeButtonLookAndFeel; }
+    static View::BandTypeButtonLookAndFeel& bandTypeLook (View& view) { return view.bandTypeButtonLookAndFeel; }
+    static View::PowerButtonLookAndFeel& powerLook (View& view) { return view.powerButtonLookAndFeel; }
+    static View::DropdownLookAndFeel& dropdownLook (View& view) { return view.dropdownLookAndFeel; }
+
     static float dynamicRevealAmount (const View& view) { return view.dynamicRevealAmount; }
+    static void setDynamicRevealAmount (View& view, float amount) { view.dynamicRevealAmount = amount; }
+    static int lastInspectorLayoutMode (const View& view) { return view.lastInspectorLayoutMode; }
+
     static juce::Rectangle<float> graphPanelBounds (const View& view) { return view.graphPanelBounds; }
     static juce::Rectangle<float> inspectorPanelBounds (const View& view) { return view.inspectorPanelBounds; }
+    static juce::Rectangle<float> inspectorRailBounds (const View& view) { return view.inspectorRailBounds; }
+    static juce::Rectangle<float> emptyStateBounds (const View& view) { return view.emptyStateBounds; }
+    static juce::Rectangle<float> primaryZoneBounds (const View& view) { return view.primaryZoneBounds; }
+    static juce::Rectangle<float> dynamicZoneBounds (const View& view) { return view.dynamicZoneBounds; }
+    static juce::Rectangle<float> typeZoneBounds (const View& view) { return view.typeZoneBounds; }
+    static juce::Rectangle<float> modeZoneBounds (const View& view) { return view.modeZoneBounds; }
+    static juce::Rectangle<float> staticModeButtonBounds (const View& view) { return view.staticModeButtonBounds; }
+    static juce::Rectangle<float> dynamicModeButtonBounds (const View& view) { return view.dynamicModeButtonBounds; }
+
+    /** The caption columns in knob order. */
+    static std::array<juce::Rectangle<float>, 7> captionBounds (const View& view)
+    {
+        return { view.frequencyCaptionBounds, view.gainCaptionBounds, view.qCaptionBounds, view.thresholdCaptionBounds,
+                 view.rangeCaptionBounds, view.attackCaptionBounds, view.releaseCaptionBounds };
+    }
+
+    static juce::Label* valueBox (const juce::Slider& knob) { return View::findValueBox (knob); }
+
+    static void keyPress (View& view, const juce::KeyPress& key) { view.keyPressed (key); }
+    static void setSelectedBandMode (View& view, test::Mode mode) { view.setSelectedBandMode (mode); }
+    static juce::String selectedBandTypeTitle (const View& view) { return view.getSelectedBandTypeTitle(); }
 };
 
 namespace test
@@ -24,5 +73,17 @@ namespace test
     inline juce::Image paintToImage (juce::Component& component)
     {
         return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    }
+
+    /** A processor whose only active bands are the ones given, in slots 0, 1, ... */
+    inline void setOnlyBands (Processor& processor, std::initializer_list<Band> bands)
+    {
+        for (int slot = 0; slot < Processor::numBandSlots; ++slot)
+            processor.setBandParametersDirect (slot, Band {});
+
+        int slot = 0;
+
+        for (const auto& band : bands)
+            processor.setBandParametersDirect (slot++, band);
     }
 }

@@ -10,5 +10,31 @@ void BrandLogoNameOver::setLogoFromSvg (const juce::String& svgText)
 
 void BrandLogoNameOver::paint (juce::Graphics& g)
 {
-    juce::ignoreUnused (g);
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    if (logo != nullptr)
+    {
+        const auto bounds = logo->getDrawableBounds();
+
+        if (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f)
+        {
+            // The mark fits the middle 80% of the component and is never enlarged.
+            constexpr float margin = 1.0f - 0.8f;
+            const juce::Rectangle<float> fit { (float) (int) (0.5f * margin * (float) width),
+                                               (float) (int) (0.5f * margin * (float) height),
+                                               (float) (int) (0.8f * (float) width),
+                                               (float) (int) (0.8f * (float) height) };
+            const juce::RectanglePlacement placement (juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+            logo->draw (g, 1.0f, placement.getTransformToFit (bounds, fit));
+        }
+        else
+        {
+            logo->draw (g, 1.0f);
+        }
+    }
+
+    g.setFont ((float) (0.18 * (double) height));
+    g.setColour (juce::Colour (0xFFDCDCDC));
+    g.drawText ("Corvell Audio", 0, 0, width, height, juce::Justification::centred, true);
 }

@@ -1,34 +1,151 @@
 #include "view/VornaEqualizerGUI.h"
 
+#include "view/KnobValueText.h"
 #include "view/PlotArea.h"
 
-void VornaEqualizerGUI::configureSlider (juce::Slider& knob, std::function<juce::String (double)> formatter)
+namespace
+{
+    constexpr int bandTypeRadioGroup = 4201;
+    constexpr auto bandTypeIdProperty = "bandTypeId";
+
+    const juce::Colour knobTextColour { 0xE0CEE4EE };
+
+    /** A type button's "bandTypeId", limited to the six types. */
+    int bandTypeIdOf (const juce::Component& button)
+    {
+        return juce::jlimit (0, 5, (int) button.getProperties()[bandTypeIdProperty]);
+    }
+}
+
+//==============================================================================
+void VornaEqualizerGUI::configureSlider (juce::Slider& knob, std::function<juce::String (double)> formatter,
+                                         std::function<std::optional<double> (const juce::String&)> parser)
 {
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, knob.getWidth(), knob.getHeight());
     knob.setLookAndFeel (&rotaryLookAndFeel);
     knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
     knob.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00000000));
-    knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xE0CEE4EE));
+    knob.setColour (juce::Slider::textBoxTextColourId, knobTextColour);
     knob.textFromValueFunction = std::move (formatter);
+
+    // Typed text that does not read as a value of this knob leaves the knob where it is.
+    knob.valueFromTextFunction = [&knob, read = std::move (parser)] (const juce::String& text)
+    {
+        return read (text).value_or (knob.getValue());
+    };
+
     knob.onDragStart = [this] { onKnobDragStart(); };
     knob.onDragEnd = [this] { onKnobDragEnd(); };
+}
+
+void VornaEqualizerGUI::configureKnobs()
+{
+    using namespace KnobValueText;
+
+    configureSlider (frequencySlider, formatFrequencyText, parseFrequencyText);
+    configureSlider (gainSlider, formatGainText, parseDecibelText);
+    configureSlider (qSlider, formatQText, parsePlainText);
+    configureSlider (thresholdSlider, formatThresholdText, parseDecibelText);
+    configureSlider (rangeSlider, formatRangeText, parseDecibelText);
+    configureSlider (attackSlider, formatAttackText, parseMillisecondText);
+    configureSlider (releaseSlider, formatReleaseText, parseMillisecondText);
+
+    frequencySlider.setRange (20.0, 20000.0, 0.01);
+    frequencySlider.setSkewFactorFromMidPoint (1000.0);
+    gainSlider.setRange (-18.0, 18.0, 0.01);
+    qSlider.setRange (0.2, 12.0, 0.001);
+    qSlider.setSkewFactorFromMidPoint (2.0);
+    thresholdSlider.setRange (-60.0, 0.0, 0.01);
+    rangeSlider.setRange (-18.0, 18.0, 0.01);
+    attackSlider.setRange (1.0, 250.0, 0.01);
+    releaseSlider.setRange (5.0, 900.0, 0.01);
+
+    for (auto* knob : getKnobs())
+        addAndMakeVisible (*knob);
 }
 
 void VornaEqualizerGUI::configureBandTypeButton (juce::ToggleButton& button, BandType type, const juce::String& title)
 {
     button.setButtonText ({});
     button.setTooltip (title);
-    button.getProperties().set ("bandTypeId", static_cast<int> (type));
+    button.getProperties().set (bandTypeIdProperty, static_cast<int> (type));
     button.setClickingTogglesState (true);
-    button.setRadioGroupId (4201);
+    button.setRadioGroupId (bandTypeRadioGroup);
     button.setLookAndFeel (&bandTypeButtonLookAndFeel);
     addAndMakeVisible (button);
 }
 
-void VornaEqualizerGUI::applyInspectorToSelectedBand() {}
+std::array<juce::Slider*, 7> VornaEqualizerGUI::getKnobs() noexcept
+{
+    return { &frequencySlider, &gainSlider, &qSlider, &thresholdSlider, &rangeSlider, &attackSlider, &releaseSlider };
+}
 
-void VornaEqualizerGUI::setSelectedBandMode (BandMode) {}
+std::array<juce::ToggleButton*, 6> VornaEqualizerGUI::getTypeButtons() noexcept
+{
+    return { &bellTypeButton, &lowShelfTypeButton, &highShelfTypeButton, &highPassTypeButton, &lowPassTypeButton, &notchTypeButton };
+}
+
+bool VornaEqualizerGUI::isSelectedBandActive() const
+{
+    return selectedBandIndex >= 0 && selectedBandIndex < VornaEqualizerAudioProcessor::numBandSlots
+        && processor.isBandActive (selectedBandIndex);
+}
+
+//==============================================================================
+void VornaEqualizerGUI::applyInspectorToSelectedBand()
+{
+    if (isSyncingControls || ! isSelectedBandActive())
+        return;
+
+    BandParameters band;
+    band.active = true;
+    band.mode = processor.getBandSnapshot (selectedBandIndex).parameters.mode;
+    band.frequency = (float) frequencySlider.getValue();
+    band.gain = (float) gainSlider.getValue();
+    band.q = (float) qSlider.getValue();
+    band.threshold = (float) thresholdSlider.getValue();
+    band.range = (float) rangeSlider.getValue();
+    band.attack = (float) attackSlider.getValue();
+    band.release = (float) releaseSlider.getValue();
+    band.type = BandType::Bell;
+
+    for (auto* button : getTypeButtons())
+    {
+        if (button->getToggleState())
+        {
+            band.type = static_cast<BandType> (bandTypeIdOf (*button));
+            break;
+        }
+    }
+
+    if (isPassFilter (band.type))
+    {
+        band.mode = BandMode::Static;
+        band.gain = 0.0f;
+    }
+
+    processor.setBandParameters (selectedBandIndex, band);
+
+    syncSelectedBandControls();
+    updateControlStates();
+    graph.repaint();
+}
+
+void VornaEqualizerGUI::setSelectedBandMode (BandMode mode)
+{
+    if (! isSelectedBandActive())
+        return;
+
+    auto band = processor.getBandSnapshot (selectedBandIndex).parameters;
+
+    if (isPassFilter (band.type))
+        return;
+
+    band.mode = mode;
+    processor.setBandParameters (selectedBandIndex, band);
+    selectBand (selectedBandIndex);
+}
 
 void VornaEqualizerGUI::syncSelectedBandControls()
 {
@@ -36,7 +153,7 @@ void VornaEqualizerGUI::syncSelectedBandControls()
 
     BandParameters band;
 
-    if (processor.isBandActive (selectedBandIndex))
+    if (isSelectedBandActive())
         band = processor.getBandSnapshot (selectedBandIndex).parameters;
 
     frequencySlider.setValue (band.frequency, juce::dontSendNotification);
@@ -53,14 +170,87 @@ void VornaEqualizerGUI::syncSelectedBandControls()
 void VornaEqualizerGUI::setInspectorBandTypeSelection (BandType type)
 {
     for (auto* button : { &bellTypeButton, &notchTypeButton, &lowShelfTypeButton, &highShelfTypeButton, &highPassTypeButton, &lowPassTypeButton })
+        button->setToggleState (bandTypeIdOf (*button) == static_cast<int> (type), juce::dontSendNotification);
+}
+
+void VornaEqualizerGUI::updateControlStates()
+{
+    const auto bandSelected = isSelectedBandActive();
+    const auto layoutMode = getInspectorLayoutMode();
+    const auto defaultDynamic = isDefaultModeDynamic();
+    const auto powerOn = isPowerOn();
+    const auto dynamicShowing = dynamicRevealAmount > 0.001f;
+
+    brandLogo.setAlpha (powerOn ? 0.8f : 0.4f);
+
+    int activeCount = 0;
+
+    for (int slot = 0; slot < VornaEqualizerAudioProcessor::numBandSlots; ++slot)
+        if (processor.isBandActive (slot))
+            ++activeCount;
+
+    addBandButton.setEnabled (activeCount < VornaEqualizerAudioProcessor::numBandSlots);
+
+    deleteBandButton.setEnabled (bandSelected);
+    deleteBandButton.setAlpha (bandSelected ? 1.0f : 0.55f);
+
+    defaultStaticButton.setToggleState (! defaultDynamic, juce::dontSendNotification);
+    defaultDynamicButton.setToggleState (defaultDynamic, juce::dontSendNotification);
+
+    for (auto* button : getTypeButtons())
     {
-        const auto id = juce::jlimit (0, 5, (int) button->getProperties()["bandTypeId"]);
-        button->setToggleState (id == static_cast<int> (type), juce::dontSendNotification);
+        button->setVisible (bandSelected);
+        button->setEnabled (bandSelected);
+    }
+
+    const auto dynamicAllowed = bandSelected && layoutMode != passFilterBand;
+    bandStaticButton.setVisible (bandSelected);
+    bandDynamicButton.setVisible (bandSelected);
+    bandStaticButton.setEnabled (bandSelected);
+    bandDynamicButton.setEnabled (dynamicAllowed);
+    bandDynamicButton.setAlpha (dynamicAllowed ? 1.0f : 0.55f);
+
+    bandStaticButton.setToggleState (bandSelected && layoutMode != dynamicBand, juce::dontSendNotification);
+    bandDynamicButton.setToggleState (bandSelected && layoutMode == dynamicBand, juce::dontSendNotification);
+
+    const auto primaryShown = layoutMode != noBand;
+    const auto gainShown = layoutMode == staticBand || layoutMode == dynamicBand;
+    const auto dynamicKnobsShown = layoutMode == dynamicBand || dynamicShowing;
+
+    frequencySlider.setVisible (primaryShown);
+    qSlider.setVisible (primaryShown);
+    gainSlider.setVisible (gainShown);
+
+    for (auto* knob : { &thresholdSlider, &rangeSlider, &attackSlider, &releaseSlider })
+    {
+        knob->setVisible (dynamicKnobsShown);
+        knob->setAlpha (dynamicRevealAmount);
+    }
+
+    for (auto* knob : getKnobs())
+    {
+        knob->setColour (juce::Slider::textBoxTextColourId, powerOn ? knobTextColour : juce::Colour (0x00000000));
+        knob->setTextBoxIsEditable (powerOn);
+    }
+
+    frequencySlider.setEnabled (primaryShown);
+    qSlider.setEnabled (primaryShown);
+    gainSlider.setEnabled (gainShown);
+
+    for (auto* knob : { &thresholdSlider, &rangeSlider, &attackSlider, &releaseSlider })
+        knob->setEnabled (layoutMode == dynamicBand);
+
+    // A held knob keeps its place: the relayout waits for the release (the next tick after it).
+    if (layoutMode != lastInspectorLayoutMode && ! isAnyBandControlBeingDragged())
+    {
+        lastInspectorLayoutMode = layoutMode;
+
+        if (getWidth() > 0 && getHeight() > 0)
+            resized();
     }
 }
 
-void VornaEqualizerGUI::updateControlStates() {}
-
+//==============================================================================
 void VornaEqualizerGUI::deleteSelectedBand()
 {
     if (selectedBandIndex < 0)
@@ -133,13 +323,85 @@ int VornaEqualizerGUI::addBandAtPosition (juce::Point<float> position, BandType 
     return processor.addBand (band);
 }
 
-void VornaEqualizerGUI::onAddBandClick() {}
-void VornaEqualizerGUI::onDeleteBandClick() { deleteSelectedBand(); }
-void VornaEqualizerGUI::onDefaultStaticClick() {}
-void VornaEqualizerGUI::onDefaultDynamicClick() {}
-void VornaEqualizerGUI::onBandStaticClick() {}
-void VornaEqualizerGUI::onBandDynamicClick() {}
-void VornaEqualizerGUI::onBandTypeButtonClick (juce::ToggleButton&) {}
-void VornaEqualizerGUI::onKnobValueChange() { applyInspectorToSelectedBand(); }
-void VornaEqualizerGUI::onKnobDragStart() { processor.beginUndoTransaction ("Edit Band"); }
-void VornaEqualizerGUI::onKnobDragEnd() { processor.commitUndoTransactionIfNeeded(); }
+//==============================================================================
+void VornaEqualizerGUI::onAddBandClick()
+{
+    const auto plot = PlotArea::forGraph ((float) graph.getWidth(), (float) graph.getHeight(), (float) getWidth());
+
+    // 1 kHz sits at log (50) / log (1000) of the logarithmic 20 Hz to 20 kHz axis; 0 dB halfway down.
+    const juce::Point<float> oneKilohertzAtZeroDecibels { plot.left + 0.56632334f * plot.width,
+                                                          plot.top + 0.5f * plot.height };
+    const auto slot = addBandAtPosition (oneKilohertzAtZeroDecibels, BandType::Bell);
+
+    if (slot >= 0)
+        selectBand (slot);
+}
+
+void VornaEqualizerGUI::onDeleteBandClick()
+{
+    deleteSelectedBand();
+}
+
+void VornaEqualizerGUI::setDefaultMode (BandMode mode)
+{
+    processor.beginUndoTransaction ("Default New Band Mode");
+
+    if (auto* parameter = processor.apvts.getParameter ("defaultMode"))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) static_cast<int> (mode)));
+
+    updateControlStates();
+    processor.commitUndoTransactionIfNeeded();
+}
+
+void VornaEqualizerGUI::onDefaultStaticClick()
+{
+    if (defaultStaticButton.getToggleState())
+        setDefaultMode (BandMode::Static);
+}
+
+void VornaEqualizerGUI::onDefaultDynamicClick()
+{
+    if (defaultDynamicButton.getToggleState())
+        setDefaultMode (BandMode::Dynamic);
+}
+
+void VornaEqualizerGUI::onBandStaticClick()
+{
+    if (bandStaticButton.getToggleState())
+        setSelectedBandMode (BandMode::Static);
+}
+
+void VornaEqualizerGUI::onBandDynamicClick()
+{
+    if (bandDynamicButton.getToggleState())
+        setSelectedBandMode (BandMode::Dynamic);
+}
+
+void VornaEqualizerGUI::onBandTypeButtonClick (juce::ToggleButton& button)
+{
+    // The radio group also reports the button it switches off; only the one that ends up on
+    // counts, and only a real change of type is stored (a click on the lit button stores nothing).
+    if (! button.getToggleState())
+        return;
+
+    const auto type = static_cast<BandType> (bandTypeIdOf (button));
+    setInspectorBandTypeSelection (type);
+
+    if (isSelectedBandActive() && processor.getBandSnapshot (selectedBandIndex).parameters.type != type)
+        applyInspectorToSelectedBand();
+}
+
+void VornaEqualizerGUI::onKnobValueChange()
+{
+    applyInspectorToSelectedBand();
+}
+
+void VornaEqualizerGUI::onKnobDragStart()
+{
+    processor.beginUndoTransaction ("Edit Band");
+}
+
+void VornaEqualizerGUI::onKnobDragEnd()
+{
+    processor.commitUndoTransactionIfNeeded();
+}

@@ -1,16 +1,210 @@
 #include "view/VornaEqualizerGUI.h"
 
-void VornaEqualizerGUI::paint (juce::Graphics& g)
+namespace
 {
-    g.fillAll (juce::Colour (0xFF060A0F));
+    /** The colours of the view's own painting that follow "power". */
+    struct PanelColours
+    {
+        juce::Colour graphPanelTop, inspectorPanelTop, panelBottom, panelOutline;
+        juce::Colour zoneBottom, zoneOutline, text, backingOutline;
+        juce::uint8 zoneTopAlpha, backingAlpha;
+        juce::Colour zoneTopOff, backingOff;
+    };
+
+    constexpr juce::uint8 graphGlowAlpha = 0x29;
+
+    PanelColours panelColoursFor (bool powerOn)
+    {
+        if (powerOn)
+            return { juce::Colour (0x10FFFFFF), juce::Colour (0x0AFFFFFF), juce::Colour (0x46000000), juce::Colour (0x16FFFFFF),
+                     juce::Colour (0x12000000), juce::Colour (0x14FFFFFF), juce::Colour (0xFFEEF5F8), juce::Colour (0x12FFFFFF),
+                     0x17, 0x0F, {}, {} };
+
+        return { juce::Colour (0x06FFFFFF), juce::Colour (0x04FFFFFF), juce::Colour (0x58000000), juce::Colour (0x0AFFFFFF),
+                 juce::Colour (0x22000000), juce::Colour (0x09FFFFFF), juce::Colour (0xFF767A7E), juce::Colour (0x08FFFFFF),
+                 0, 0, juce::Colour (0x0E32363A), juce::Colour (0x07363A3E) };
+    }
+
+    void fillVertical (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, juce::Colour bottom, float corner)
+    {
+        g.setGradientFill (juce::ColourGradient (top, area.getCentreX(), area.getY(), bottom, area.getCentreX(), area.getBottom(), false));
+        g.fillRoundedRectangle (area, corner);
+    }
+
+    bool hasArea (juce::Rectangle<float> area) noexcept
+    {
+        return area.getWidth() > 0.0f && area.getHeight() > 0.0f;
+    }
 }
 
-void VornaEqualizerGUI::drawPanelChrome (juce::Graphics&, juce::Rectangle<float>, bool) const {}
+void VornaEqualizerGUI::paint (juce::Graphics& g)
+{
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
 
-juce::String VornaEqualizerGUI::getSelectedBandTypeTitle() const { return "Type"; }
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF060A0F), width / 2.0f, 0.0f,
+                                             juce::Colour (0xFF020508), width / 2.0f, height, false));
+    g.fillAll();
 
-void VornaEqualizerGUI::drawInspectorZone (juce::Graphics&, juce::Rectangle<float>, juce::Colour, const juce::String&) const {}
+    const auto card = getLocalBounds().toFloat().reduced (0.016f * width);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0F171F), card.getTopLeft(),
+                                             juce::Colour (0xFF080D12), card.getBottomRight(), false));
+    g.fillRoundedRectangle (card, 0.018f * width);
+    g.setColour (juce::Colour (0x18FFFFFF));
+    g.drawRoundedRectangle (card, 0.018f * width, 1.0f);
 
-void VornaEqualizerGUI::drawSegmentedChrome (juce::Graphics&, juce::Rectangle<float>, juce::Colour) const {}
+    drawPanelChrome (g, graphPanelBounds, true);
+    drawPanelChrome (g, inspectorPanelBounds, false);
 
-void VornaEqualizerGUI::drawCaption (juce::Graphics&, juce::Rectangle<float>, const juce::String&) const {}
+    const auto layoutMode = getInspectorLayoutMode();
+
+    if (layoutMode == noBand)
+    {
+        drawEmptyState (g);
+        return;
+    }
+
+    const auto accent = getPaletteColour (accentColour);
+
+    drawInspectorZone (g, typeZoneBounds, accent, getSelectedBandTypeTitle());
+    drawInspectorZone (g, modeZoneBounds, accent, "Mode");
+
+    auto modeButtons = staticModeButtonBounds;
+
+    if (! hasArea (modeButtons))
+        modeButtons = dynamicModeButtonBounds;
+    else if (hasArea (dynamicModeButtonBounds))
+        modeButtons = modeButtons.getUnion (dynamicModeButtonBounds);
+
+    drawSegmentedChrome (g, modeButtons, layoutMode == dynamicBand ? getPaletteColour (dynamicAccentColour) : accent);
+    drawInspectorZone (g, primaryZoneBounds, accent, "Primary EQ");
+
+    const auto dynamicZoneShown = layoutMode == dynamicBand
+                               || (layoutMode == staticBand && dynamicRevealAmount > 0.001f);
+
+    if (dynamicZoneShown)
+    {
+        const juce::Graphics::ScopedSaveState fading (g);
+        g.setOpacity (dynamicRevealAmount);
+        drawInspectorZone (g, dynamicZoneBounds, accent, "Dynamic");
+        drawCaption (g, thresholdCaptionBounds, "Threshold");
+        drawCaption (g, rangeCaptionBounds, "Range");
+        drawCaption (g, attackCaptionBounds, "Attack");
+        drawCaption (g, releaseCaptionBounds, "Release");
+    }
+
+    drawCaption (g, frequencyCaptionBounds, "Frequency");
+
+    if (layoutMode != passFilterBand)
+        drawCaption (g, gainCaptionBounds, "Gain");
+
+    drawCaption (g, qCaptionBounds, "Q");
+}
+
+void VornaEqualizerGUI::drawEmptyState (juce::Graphics& g) const
+{
+    if (! hasArea (emptyStateBounds))
+        return;
+
+    const auto width = (float) getWidth();
+    const auto card = emptyStateBounds.reduced (0.004f * width, 0.002f * width);
+
+    fillVertical (g, card, juce::Colour (0x10FFFFFF), juce::Colour (0x34000000), 0.011f * width);
+    g.setColour (juce::Colour (0x12FFFFFF));
+    g.drawRoundedRectangle (card, 0.011f * width, 1.0f);
+
+    auto text = card.reduced (0.015f * width, 0.008f * width);
+    const auto title = text.removeFromTop (0.28f * card.getHeight());
+
+    g.setColour (juce::Colour (0xFFEEF5F8));
+    g.setFont (juce::Font (0.014f * width));
+    g.drawText ("No Band Selected", title, juce::Justification::centredLeft, true);
+
+    g.setColour (juce::Colour (0xB4CADDE6));
+    g.setFont (juce::Font (0.0108f * width));
+    g.drawFittedText ("Select a node, click + Add Band, or right-click the graph to create a new band.",
+                      text.toNearestInt(), juce::Justification::centredLeft, 2);
+}
+
+void VornaEqualizerGUI::drawPanelChrome (juce::Graphics& g, juce::Rectangle<float> area, bool isGraphPanel) const
+{
+    const auto width = (float) getWidth();
+    const auto powerOn = isPowerOn();
+    const auto colours = panelColoursFor (powerOn);
+
+    fillVertical (g, area, isGraphPanel ? colours.graphPanelTop : colours.inspectorPanelTop, colours.panelBottom, 0.012f * width);
+
+    if (isGraphPanel && powerOn)
+    {
+        const auto accent = getPaletteColour (accentColour);
+        g.setGradientFill (juce::ColourGradient (accent.withAlpha (graphGlowAlpha), area.getCentreX(), area.getY(),
+                                                 accent.withAlpha ((juce::uint8) 0), area.getCentreX(), area.getBottom(), false));
+        g.fillRoundedRectangle (area.reduced (2.0f), 0.011f * width);
+    }
+
+    g.setColour (colours.panelOutline);
+    g.drawRoundedRectangle (area, 0.012f * width, 1.0f);
+}
+
+juce::String VornaEqualizerGUI::getSelectedBandTypeTitle() const
+{
+    if (! isSelectedBandActive())
+        return "Type";
+
+    switch (static_cast<int> (processor.getBandSnapshot (selectedBandIndex).parameters.type))
+    {
+        case 1:  return "Type: Low Shelf";
+        case 2:  return "Type: High Shelf";
+        case 3:  return "Type: High-pass";
+        case 4:  return "Type: Low-pass";
+        case 5:  return "Type: Notch";
+        default: return "Type: Bell";
+    }
+}
+
+void VornaEqualizerGUI::drawInspectorZone (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour,
+                                           const juce::String& title) const
+{
+    if (! hasArea (area))
+        return;
+
+    const auto width = (float) getWidth();
+    const auto powerOn = isPowerOn();
+    const auto colours = panelColoursFor (powerOn);
+    const auto card = area.reduced (0.0025f * width, 0.0015f * width);
+
+    fillVertical (g, card, powerOn ? colour.withAlpha (colours.zoneTopAlpha) : colours.zoneTopOff, colours.zoneBottom, 0.01f * width);
+    g.setColour (colours.zoneOutline);
+    g.drawRoundedRectangle (card, 0.01f * width, 1.0f);
+
+    g.setColour (colours.text);
+    g.setFont (juce::Font (0.011f * width));
+    g.drawText (title, juce::Rectangle<float> (card.getX() + 0.01f * width, card.getY() + 0.004f * width,
+                                               card.getWidth() - 0.02f * width, 0.12f * card.getHeight()),
+                juce::Justification::centred, true);
+}
+
+void VornaEqualizerGUI::drawSegmentedChrome (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour) const
+{
+    if (! hasArea (area))
+        return;
+
+    const auto width = (float) getWidth();
+    const auto powerOn = isPowerOn();
+    const auto colours = panelColoursFor (powerOn);
+    const auto backing = area.expanded (0.0016f * width);
+
+    g.setColour (powerOn ? colour.withAlpha (colours.backingAlpha) : colours.backingOff);
+    g.fillRoundedRectangle (backing, 0.008f * width);
+    g.setColour (colours.backingOutline);
+    g.drawRoundedRectangle (backing, 0.008f * width, 1.0f);
+}
+
+void VornaEqualizerGUI::drawCaption (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text) const
+{
+    const auto width = (float) getWidth();
+
+    g.setColour (panelColoursFor (isPowerOn()).text);
+    g.setFont (juce::Font (0.0113f * width));
+    g.drawText (text, area.withHeight (0.16f * area.getHeight()), juce::Justification::centred, true);
+}

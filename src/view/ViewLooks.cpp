@@ -2,56 +2,432 @@
 
 using View = VornaEqualizerGUI;
 
-void View::RotaryLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                float position, float startAngle, float endAngle, juce::Slider& slider)
+namespace
 {
-    LookAndFeel_V4::drawRotarySlider (g, x, y, width, height, position, startAngle, endAngle, slider);
+    const juce::PathStrokeType::JointStyle curved = juce::PathStrokeType::curved;
+    const juce::PathStrokeType::EndCapStyle rounded = juce::PathStrokeType::rounded;
+
+    void strokeCurvedAndRounded (juce::Graphics& g, const juce::Path& path, float thickness)
+    {
+        g.strokePath (path, juce::PathStrokeType (thickness, curved, rounded));
+    }
+
+    /** The button's bounds less half a pixel on each side, so a one-pixel outline sits on pixels. */
+    juce::Rectangle<float> outlineBox (const juce::Component& button) noexcept
+    {
+        return { 0.5f, 0.5f, juce::jmax ((float) button.getWidth() - 1.0f, 0.0f),
+                             juce::jmax ((float) button.getHeight() - 1.0f, 0.0f) };
+    }
+
+    /** Corner size of the view's buttons: a fraction of the main view's width. */
+    float cornerFor (const View& view) noexcept
+    {
+        return (float) (0.005 * (double) view.getWidth());
+    }
+
+    void fillVerticalGradient (juce::Graphics& g, juce::Rectangle<float> box, juce::Colour top, juce::Colour bottom,
+                               float corner)
+    {
+        g.setGradientFill (juce::ColourGradient (top, box.getX(), box.getY(), bottom, box.getX(), box.getBottom(), false));
+        g.fillRoundedRectangle (box, corner);
+    }
+
+    // The rotary travel, clockwise from 12 o'clock: from lower left (1.2 pi) to lower right (2.8 pi).
+    constexpr float rotaryStart = 3.7699115f;
+    constexpr float rotaryEnd = 8.796459f;
+    constexpr float rotaryTravel = 5.0265474f;
+
+    /** The knob's colours for one paint. */
+    struct RotaryColours
+    {
+        juce::Colour shadow, bodyTop, bodyBottom, faceTop, faceBottom, faceRim, track,
+                     valueGlow, valueArc, pointerShadow, pointer;
+    };
+
+    RotaryColours rotaryColoursFor (bool powerOn, bool enabled, juce::Colour accent, juce::Colour accentLight)
+    {
+        RotaryColours c;
+
+        if (powerOn)
+        {
+            c = { juce::Colour (0x47000000), juce::Colour (0xFF385165), juce::Colour (0xFF070C11),
+                  juce::Colour (0xFF0F1822), juce::Colour (0xFF03070B), juce::Colour (0x12FFFFFF),
+                  juce::Colour (0xFF1B2A38), accent.withAlpha ((juce::uint8) 0x38), accentLight,
+                  juce::Colour (0x5C000000), juce::Colour (0xFFECF6FC) };
+        }
+        else
+        {
+            c = { juce::Colour (0x29000000), juce::Colour (0xFF101316), juce::Colour (0xFF040507),
+                  juce::Colour (0xFF08090B), juce::Colour (0xFF020203), juce::Colour (0x08FFFFFF),
+                  juce::Colour (0xFF0E1012), juce::Colour (0x1F808890), juce::Colour (0x58A4ABB2),
+                  juce::Colour (0x40000000), juce::Colour (0xFF9AA0A6) };
+        }
+
+        if (! enabled)
+        {
+            c.valueGlow = juce::Colour (0x14788A96);
+            c.valueArc = juce::Colour (powerOn ? 0x76B4BEC8 : 0x40B4BEC8);
+            c.pointer = juce::Colour (powerOn ? 0x6CCDD7E1 : 0x3ECDD7E1);
+        }
+
+        return c;
+    }
 }
 
-void View::ButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& colour,
+//==============================================================================
+void View::RotaryLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                                float position, float, float, juce::Slider& slider)
+{
+    const auto w = (float) width;
+    const auto h = (float) height;
+    const auto s = juce::jmin (w, h);
+    const auto inset = 0.08f * w;
+
+    const auto left = (float) x + (w - s) / 2.0f + inset;
+    const auto top = (float) y + (h - s) / 2.0f + inset;
+    const auto diameter = juce::jmax (s - 2.0f * inset, 0.0f);
+    const juce::Rectangle<float> knob { left, top, diameter, diameter };
+    const auto centre = knob.getCentre();
+
+    const auto face = knob.reduced (0.12f * diameter);
+    const auto faceSide = juce::jmax (diameter - 0.24f * diameter, 0.0f);
+    const auto radius = 0.48f * diameter;
+    const auto angle = rotaryStart + position * rotaryTravel;
+
+    const auto knobColours = rotaryColoursFor (owner.isPowerOn(), slider.isEnabled(),
+                                           owner.getPaletteColour (accentColour), owner.getPaletteColour (accentLightColour));
+
+    g.setColour (knobColours.shadow);
+    g.fillEllipse (knob.translated (0.0f, 0.05f * diameter));
+
+    g.setGradientFill (juce::ColourGradient (knobColours.bodyTop, knob.getTopLeft(), knobColours.bodyBottom, knob.getBottomRight(), false));
+    g.fillEllipse (knob);
+
+    g.setGradientFill (juce::ColourGradient (knobColours.faceTop, face.getX(), face.getY(), knobColours.faceBottom, face.getX(), face.getBottom(), false));
+    g.fillEllipse (face);
+
+    g.setColour (knobColours.faceRim);
+    g.drawEllipse (face.withSizeKeepingCentre (juce::jmax (faceSide - 2.0f, 0.0f), juce::jmax (faceSide - 2.0f, 0.0f)), 1.0f);
+
+    juce::Path track;
+    track.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, rotaryStart, rotaryEnd, true);
+    g.setColour (knobColours.track);
+    strokeCurvedAndRounded (g, track, 0.034f * diameter);
+
+    juce::Path value;
+    value.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, rotaryStart, angle, true);
+    g.setColour (knobColours.valueGlow);
+    strokeCurvedAndRounded (g, value, 0.08f * diameter);
+    g.setColour (knobColours.valueArc);
+    strokeCurvedAndRounded (g, value, 0.026f * diameter);
+
+    juce::Path pointer;
+    pointer.addRoundedRectangle (-1.8f, -0.38f * faceSide, 3.6f, 0.38f * faceSide, 1.4f);
+    pointer.applyTransform (juce::AffineTransform::rotation (angle).translated (centre));
+
+    g.setColour (knobColours.pointerShadow);
+    g.fillPath (pointer, juce::AffineTransform::translation (0.8f, 1.0f));
+    g.setColour (knobColours.pointer);
+    g.fillPath (pointer);
+}
+
+juce::Label* View::RotaryLookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* box = LookAndFeel_V4::createSliderTextBox (slider);
+    const auto fontHeight = (float) slider.getProperties()[valueFontHeightProperty];
+
+    if (fontHeight > 0.0f)
+        applyValueBoxFont (*box, fontHeight);
+
+    return box;
+}
+
+//==============================================================================
+void View::ButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                     bool highlighted, bool down)
 {
-    LookAndFeel_V4::drawButtonBackground (g, button, colour, highlighted, down);
+    const auto powerOn = owner.isPowerOn();
+    const auto enabled = button.isEnabled();
+    const auto lit = button.getToggleState() && powerOn;
+
+    auto base = ! enabled ? juce::Colour (0x70090D12)
+              : lit       ? owner.getPaletteColour (accentColour).darker (0.55f).withAlpha ((juce::uint8) 0xEB)
+              : powerOn   ? juce::Colour (0xC4090F16)
+                          : juce::Colour (0xD60B0D10);
+
+    if (enabled && down)
+        base = base.brighter (0.08f);
+    else if (enabled && highlighted)
+        base = base.brighter (0.04f);
+
+    const auto box = outlineBox (button);
+    const auto corner = cornerFor (owner);
+    fillVerticalGradient (g, box, base.brighter (0.08f), base.darker (0.12f), corner);
+
+    g.setColour (! enabled ? juce::Colour (0x0CFFFFFF)
+                 : lit     ? owner.getPaletteColour (accentLightColour).withAlpha ((juce::uint8) 0xD6)
+                 : powerOn ? owner.getPaletteColour (accentColour).withAlpha ((juce::uint8) 0x5C)
+                           : juce::Colour (0x386C747C));
+    g.drawRoundedRectangle (box, corner, 1.0f);
 }
 
-void View::ButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
+void View::ButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    LookAndFeel_V4::drawButtonText (g, button, highlighted, down);
+    g.setColour (! button.isEnabled() ? juce::Colour (0x68AFBAC2)
+                 : owner.isPowerOn()  ? juce::Colour (0xFFE8F2F8)
+                                      : juce::Colour (0xFF888E94));
+    g.setFont (juce::Font (0.34f * (float) button.getHeight(), button.getToggleState() ? juce::Font::bold : juce::Font::plain));
+    g.drawFittedText (button.getButtonText(), 0, 0, button.getWidth(), button.getHeight(),
+                      juce::Justification::centred, 1, 0.0f);
 }
 
-void View::DefaultModeButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& colour,
+//==============================================================================
+void View::DefaultModeButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                                bool highlighted, bool down)
 {
-    LookAndFeel_V4::drawButtonBackground (g, button, colour, highlighted, down);
+    const auto powerOn = owner.isPowerOn();
+    const auto enabled = button.isEnabled();
+    const auto lit = button.getToggleState() && powerOn;
+
+    auto base = ! enabled ? juce::Colour (0x70080D12)
+              : lit       ? juce::Colour (0xE42C6580)
+              : powerOn   ? juce::Colour (0xD60E171F)
+                          : juce::Colour (0xDC0B0E11);
+
+    if (enabled && down)
+        base = base.brighter (0.1f);
+    else if (enabled && highlighted)
+        base = base.brighter (0.05f);
+
+    const auto box = outlineBox (button);
+    fillVerticalGradient (g, box, base.brighter (0.1f), base.darker (0.18f), 6.5f);
+
+    g.setColour (lit ? juce::Colour (0xE0DAF2FB) : powerOn ? juce::Colour (0x5888A4B2) : juce::Colour (0x5452585E));
+    g.fillRoundedRectangle ({ 0.5f, 0.5f, juce::jmax (0.045f * box.getWidth(), 2.0f), box.getHeight() }, 5.5f);
+
+    g.setColour (! enabled ? juce::Colour (0x0CFFFFFF)
+                 : lit     ? juce::Colour (0xDAE0F5FC)
+                 : powerOn ? juce::Colour (0x6AAAC6D4)
+                           : juce::Colour (0x4A60656C));
+    g.drawRoundedRectangle (box, 6.5f, 1.0f);
 }
 
-void View::DefaultModeButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
+void View::DefaultModeButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    LookAndFeel_V4::drawButtonText (g, button, highlighted, down);
+    const auto width = button.getWidth();
+    const auto textInset = (int) ((float) width * 0.14f);
+
+    g.setColour (! button.isEnabled() ? juce::Colour (0x68AFBAC2)
+                 : owner.isPowerOn()  ? juce::Colour (0xFFE8F2F7)
+                                      : juce::Colour (0xFF80868C));
+    g.setFont (juce::Font (0.28f * (float) button.getHeight(), button.getToggleState() ? juce::Font::bold : juce::Font::plain));
+    g.drawFittedText (button.getButtonText().toUpperCase(), textInset, 0, juce::jmax (width - 2 * textInset, 0), button.getHeight(),
+                      juce::Justification::centredLeft, 1, 0.0f);
+}
+
+//==============================================================================
+namespace
+{
+    /** The stroked filter shape of a band type in an icon box: u runs right from the box's left
+        edge, v up from its bottom edge, both 0 to 1. */
+    juce::Path bandTypeShape (int type, juce::Rectangle<float> icon)
+    {
+        const auto at = [icon] (float u, float v)
+        {
+            return juce::Point<float> { icon.getX() + u * icon.getWidth(), icon.getBottom() - v * icon.getHeight() };
+        };
+
+        juce::Path path;
+
+        switch (type)
+        {
+            case 1: // Low Shelf
+                path.startNewSubPath (at (0.1f, 0.65f));
+                path.lineTo (at (0.42f, 0.65f));
+                path.lineTo (at (0.58f, 0.35f));
+                path.lineTo (at (0.9f, 0.35f));
+                break;
+
+            case 2: // High Shelf
+                path.startNewSubPath (at (0.1f, 0.35f));
+                path.lineTo (at (0.42f, 0.35f));
+                path.lineTo (at (0.58f, 0.65f));
+                path.lineTo (at (0.9f, 0.65f));
+                break;
+
+            case 3: // High-pass
+                path.startNewSubPath (at (0.1f, 0.36f));
+                path.lineTo (at (0.3f, 0.64f));
+                path.lineTo (at (0.9f, 0.64f));
+                break;
+
+            case 4: // Low-pass
+                path.startNewSubPath (at (0.1f, 0.64f));
+                path.lineTo (at (0.7f, 0.64f));
+                path.lineTo (at (0.9f, 0.36f));
+                break;
+
+            case 5: // Notch
+                path.startNewSubPath (at (0.1f, 0.6f));
+                path.lineTo (at (0.37f, 0.6f));
+                path.cubicTo (at (0.42f, 0.5f), at (0.44f, 0.18f), at (0.5f, 0.18f));
+                path.cubicTo (at (0.56f, 0.18f), at (0.58f, 0.5f), at (0.63f, 0.6f));
+                path.lineTo (at (0.9f, 0.6f));
+                break;
+
+            default: // Bell
+                path.startNewSubPath (at (0.1f, 0.4f));
+                path.lineTo (at (0.22f, 0.4f));
+                path.cubicTo (at (0.34f, 0.5f), at (0.39f, 0.8f), at (0.5f, 0.8f));
+                path.cubicTo (at (0.61f, 0.8f), at (0.66f, 0.5f), at (0.78f, 0.4f));
+                path.lineTo (at (0.9f, 0.4f));
+                break;
+        }
+
+        return path;
+    }
 }
 
 void View::BandTypeButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
-    LookAndFeel_V4::drawToggleButton (g, button, highlighted, down);
+    const auto box = outlineBox (button);
+    const auto powerOn = owner.isPowerOn();
+    const auto enabled = button.isEnabled();
+    const auto active = button.getToggleState() && powerOn;
+
+    auto base = juce::Colour (0x70080C11);
+
+    if (enabled)
+    {
+        base = active  ? owner.getPaletteColour (accentColour).darker (0.7f).withAlpha ((juce::uint8) 0xF0)
+             : powerOn ? juce::Colour (0xD00A1017)
+                       : juce::Colour (0xD6090B0D);
+
+        if (down)
+            base = base.brighter (0.08f);
+        else if (highlighted)
+            base = base.brighter (0.05f);
+    }
+
+    const auto corner = cornerFor (owner);
+    fillVerticalGradient (g, box, base.brighter (0.1f), base.darker (0.12f), corner);
+
+    g.setColour (! enabled ? juce::Colour (0x0CFFFFFF)
+                 : active  ? owner.getPaletteColour (accentLightColour).withAlpha ((juce::uint8) 0xE0)
+                 : powerOn ? owner.getPaletteColour (accentColour).withAlpha ((juce::uint8) 0x4C)
+                           : juce::Colour (0x345C626A));
+    g.drawRoundedRectangle (box, corner, 1.0f);
+
+    const auto type = juce::jlimit (0, 5, (int) button.getProperties().getWithDefault ("bandTypeId", 0));
+    const auto icon = box.reduced (0.1f * box.getWidth(), 0.1f * box.getHeight());
+
+    g.setColour (! enabled ? juce::Colour (0x5CBECBD2)
+                 : active  ? owner.getPaletteColour (accentLightColour)
+                 : powerOn ? juce::Colour (0xFFDFECF3)
+                           : juce::Colour (0xFF7A8086));
+    strokeCurvedAndRounded (g, bandTypeShape (type, icon), juce::jmax (1.4f, 0.03f * box.getWidth()));
 }
 
+//==============================================================================
 void View::PowerButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
-    LookAndFeel_V4::drawToggleButton (g, button, highlighted, down);
+    const juce::Rectangle<float> box { 1.0f, 1.0f, juce::jmax ((float) button.getWidth() - 2.0f, 0.0f),
+                                                   juce::jmax ((float) button.getHeight() - 2.0f, 0.0f) };
+    const auto toggled = button.getToggleState();
+    const auto corner = cornerFor (owner);
+
+    const auto [topLeft, bottomRight] = down        ? std::pair { juce::Colour (0xFF2A343F), juce::Colour (0xFF0F151B) }
+                                      : highlighted ? std::pair { juce::Colour (0xFF27313C), juce::Colour (0xFF0E141A) }
+                                                    : std::pair { juce::Colour (0xFF222B35), juce::Colour (0xFF0B1116) };
+    g.setGradientFill (juce::ColourGradient (topLeft, box.getTopLeft(), bottomRight, box.getBottomRight(), false));
+    g.fillRoundedRectangle (box, corner);
+
+    g.setColour (juce::Colour (toggled ? 0x1AFFFFFF : 0x0CFFFFFF));
+    g.fillRoundedRectangle (box.reduced (1.0f), corner);
+
+    const auto icon = box.reduced (0.27f * box.getWidth(), 0.24f * box.getHeight());
+    const auto centre = icon.getCentre();
+    const auto radius = 0.46f * juce::jmin (icon.getWidth(), icon.getHeight());
+
+    juce::Path arc;
+    arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, 0.5654867f, 5.7176986f, true);
+
+    juce::Path bar;
+    bar.startNewSubPath (centre.x, icon.getY());
+    bar.lineTo (centre.x, centre.y + 0.06f * radius);
+
+    g.setColour (toggled     ? owner.getPaletteColour (accentLightColour)
+                 : highlighted ? juce::Colour (0xB8D0DCE4)
+                               : juce::Colour (0x8FD0DCE4));
+    const auto thickness = juce::jmax (1.8f, 0.11f * icon.getWidth());
+    strokeCurvedAndRounded (g, arc, thickness);
+    strokeCurvedAndRounded (g, bar, thickness);
+
+    g.setColour (toggled ? owner.getPaletteColour (accentColour).withAlpha ((juce::uint8) 0x7A) : juce::Colour (0x10FFFFFF));
+    g.drawRoundedRectangle (box, corner, 1.1f);
 }
 
+//==============================================================================
 void View::DropdownLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    LookAndFeel_V4::drawPopupMenuBackground (g, width, height);
+    const juce::Rectangle<float> outer { 1.0f, 1.0f, juce::jmax ((float) width - 2.0f, 0.0f), juce::jmax ((float) height - 2.0f, 0.0f) };
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF101112), 0.0f, 0.0f,
+                                             juce::Colour (0xFF0F1011), 0.0f, (float) height, false));
+    g.fillRoundedRectangle (outer, 0.0f);
+
+    g.setColour (juce::Colour (0xFF384452));
+    g.drawRoundedRectangle (outer, 0.0f, 1.0f);
+
+    g.setColour (juce::Colour (0xB44E4F51));
+    g.drawRoundedRectangle ({ 3.0f, 3.0f, (float) width - 6.0f, (float) height - 6.0f }, 0.0f, 1.0f);
 }
 
 void View::DropdownLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                                   bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
-                                                   bool hasSubMenu, const juce::String& text, const juce::String& shortcutKeyText,
-                                                   const juce::Drawable* icon, const juce::Colour* textColour)
+                                                   bool isSeparator, bool, bool isHighlighted, bool,
+                                                   bool hasSubMenu, const juce::String& text, const juce::String&,
+                                                   const juce::Drawable*, const juce::Colour*)
 {
-    LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
-                                       text, shortcutKeyText, icon, textColour);
+    if (isSeparator)
+    {
+        const auto left = area.getX() + 8;
+        const auto right = area.getRight() - 8;
+
+        if (right > left)
+        {
+            g.setColour (juce::Colour (0xFF2A333D));
+            g.drawHorizontalLine (area.getY() + area.getHeight() / 2, (float) left, (float) right);
+        }
+
+        return;
+    }
+
+    const auto r = area.reduced (4, 1);
+    auto textColour = juce::Colour (0xF0E6EEF2);
+
+    if (isHighlighted)
+    {
+        g.setColour (juce::Colour (0x28FFFFFF));
+        g.fillRect (r);
+        textColour = juce::Colour (0xFFFFFFFF);
+    }
+
+    g.setColour (textColour);
+    g.setFont (getPopupMenuFont());
+    g.drawText (text, juce::Rectangle<int> (r.getX(), r.getY(), hasSubMenu ? r.getWidth() - 16 : r.getWidth(), r.getHeight()),
+                juce::Justification::centredLeft, true);
+
+    if (hasSubMenu)
+    {
+        const auto ax = (float) (r.getRight() - 8);
+        const auto cy = (float) (r.getY() + r.getHeight() / 2);
+
+        juce::Path chevron;
+        chevron.startNewSubPath (ax - 3.0f, cy - 4.0f);
+        chevron.lineTo (ax + 2.0f, cy);
+        chevron.lineTo (ax - 3.0f, cy + 4.0f);
+        strokeCurvedAndRounded (g, chevron, 1.2f);
+    }
 }
 
 juce::Font View::DropdownLookAndFeel::getPopupMenuFont()
@@ -63,4 +439,7 @@ void View::DropdownLookAndFeel::getIdealPopupMenuItemSize (const juce::String& t
                                                            int& idealWidth, int& idealHeight)
 {
     LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+
+    idealWidth = juce::roundToInt ((double) idealWidth * 1.3);
+    idealHeight = isSeparator ? 6 : juce::roundToInt (0.026f * (float) owner.getWidth());
 }

@@ -1,6 +1,7 @@
 #include "view/VornaEqualizerGUI.h"
 
 #include "assets/BrandMark.h"
+#include "view/PopupMenuDismissal.h"
 
 namespace
 {
@@ -32,26 +33,7 @@ VornaEqualizerGUI::VornaEqualizerGUI (VornaEqualizerAudioProcessor& p)
 
     setWantsKeyboardFocus (true);
 
-    configureSlider (frequencySlider, [] (double v) { return v >= 1000.0 ? juce::String (v / 1000.0, 2) + " kHz" : juce::String (v, 0) + " Hz"; });
-    configureSlider (gainSlider,      [] (double v) { return juce::String (v, 1) + " dB"; });
-    configureSlider (qSlider,         [] (double v) { return juce::String (v, 2); });
-    configureSlider (thresholdSlider, [] (double v) { return juce::String (v, 1) + " dB"; });
-    configureSlider (rangeSlider,     [] (double v) { return juce::String (v, 1) + " dB"; });
-    configureSlider (attackSlider,    [] (double v) { return juce::String (v, 1) + " ms"; });
-    configureSlider (releaseSlider,   [] (double v) { return juce::String (v, 1) + " ms"; });
-
-    frequencySlider.setRange (20.0, 20000.0, 0.01);
-    frequencySlider.setSkewFactorFromMidPoint (1000.0);
-    gainSlider.setRange (-18.0, 18.0, 0.01);
-    qSlider.setRange (0.2, 12.0, 0.001);
-    qSlider.setSkewFactorFromMidPoint (2.0);
-    thresholdSlider.setRange (-60.0, 0.0, 0.01);
-    rangeSlider.setRange (-18.0, 18.0, 0.01);
-    attackSlider.setRange (1.0, 250.0, 0.01);
-    releaseSlider.setRange (5.0, 900.0, 0.01);
-
-    for (auto* knob : { &frequencySlider, &gainSlider, &qSlider, &thresholdSlider, &rangeSlider, &attackSlider, &releaseSlider })
-        addAndMakeVisible (*knob);
+    configureKnobs();
 
     powerButton.setButtonText ({});
     powerButton.setClickingTogglesState (true);
@@ -99,10 +81,10 @@ VornaEqualizerGUI::VornaEqualizerGUI (VornaEqualizerAudioProcessor& p)
     bandStaticButton.onClick = [this] { onBandStaticClick(); };
     bandDynamicButton.onClick = [this] { onBandDynamicClick(); };
 
-    for (auto* button : { &bellTypeButton, &lowShelfTypeButton, &highShelfTypeButton, &highPassTypeButton, &lowPassTypeButton, &notchTypeButton })
+    for (auto* button : getTypeButtons())
         button->onClick = [this, button] { onBandTypeButtonClick (*button); };
 
-    for (auto* knob : { &frequencySlider, &gainSlider, &qSlider, &thresholdSlider, &rangeSlider, &attackSlider, &releaseSlider })
+    for (auto* knob : getKnobs())
         knob->onValueChange = [this] { onKnobValueChange(); };
 
     for (int slot = 0; slot < VornaEqualizerAudioProcessor::numBandSlots; ++slot)
@@ -125,7 +107,10 @@ VornaEqualizerGUI::VornaEqualizerGUI (VornaEqualizerAudioProcessor& p)
 
 VornaEqualizerGUI::~VornaEqualizerGUI()
 {
-    for (auto* knob : { &frequencySlider, &gainSlider, &qSlider, &thresholdSlider, &rangeSlider, &attackSlider, &releaseSlider })
+    // A menu the graph opened must not outlive the look it is drawn with.
+    dismissPopupMenusDrawnWith (dropdownLookAndFeel);
+
+    for (auto* knob : getKnobs())
         knob->setLookAndFeel (nullptr);
 
     for (auto* button : { &addBandButton, &deleteBandButton, &bandStaticButton, &bandDynamicButton, &defaultStaticButton, &defaultDynamicButton })
@@ -133,7 +118,7 @@ VornaEqualizerGUI::~VornaEqualizerGUI()
 
     powerButton.setLookAndFeel (nullptr);
 
-    for (auto* button : { &bellTypeButton, &lowShelfTypeButton, &highShelfTypeButton, &highPassTypeButton, &lowPassTypeButton, &notchTypeButton })
+    for (auto* button : getTypeButtons())
         button->setLookAndFeel (nullptr);
 }
 
@@ -158,7 +143,11 @@ bool VornaEqualizerGUI::keyPressed (const juce::KeyPress& key)
     if (! isDeleteKey || anyModifier)
         return false;
 
-    deleteSelectedBand();
+    // While a knob or a node is held, its gesture owns the selected band: deleting the band under
+    // it would let the gesture's next step write into the band selected in its place.
+    if (! isAnyBandControlBeingDragged() && ! graph.isDraggingNode())
+        deleteSelectedBand();
+
     return true;
 }
 
@@ -179,7 +168,8 @@ void VornaEqualizerGUI::timerCallback()
         }
     }
 
-    if (std::abs (dynamicRevealAmount - target) > 0.001f)
+    // A held knob stays under the pointer: the reveal and the layout wait for its release.
+    if (std::abs (dynamicRevealAmount - target) > 0.001f && ! isAnyBandControlBeingDragged())
     {
         dynamicRevealAmount += (target - dynamicRevealAmount) * 0.22f;
 

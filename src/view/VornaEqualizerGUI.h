@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -88,6 +89,9 @@ public:
         /** The slot of the node at a point (graph coordinates), or -1. */
         int hitTestBand (juce::Point<float> position) const;
 
+        /** True from a press on a node until its release. */
+        bool isDraggingNode() const noexcept { return draggedBandIndex >= 0; }
+
         CurveData buildCurves (juce::Rectangle<float> plot) const;
         void drawGrid (juce::Graphics&, juce::Rectangle<float> plot) const;
 
@@ -114,6 +118,9 @@ public:
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
                                float sliderPosProportional, float rotaryStartAngle,
                                float rotaryEndAngle, juce::Slider&) override;
+
+        /** The framework's value box, with the font and justification the layout gave the knob. */
+        juce::Label* createSliderTextBox (juce::Slider&) override;
 
     private:
         VornaEqualizerGUI& owner;
@@ -254,22 +261,40 @@ private:
 
     // Layout
     void layoutInspectorRail();
+    void layoutInspectorZones (juce::Rectangle<float> inspector, float revealAmount);
     void layoutKnobGroup (juce::Rectangle<float> area, std::initializer_list<KnobLayoutSlot> slots, float gapRatio);
+    void applyValueBoxLayout (juce::Slider& knob, int boxWidth, int boxHeight, float fontHeight);
+
+    /** The knob property that holds its value box's font height. */
+    static constexpr const char* valueFontHeightProperty = "valueFontHeight";
+
+    /** A knob's value box: its first child that is a label. */
+    static juce::Label* findValueBox (const juce::Slider& knob);
+
+    /** The value box's plain font of a height, centred at the top; each set only when it differs. */
+    static void applyValueBoxFont (juce::Label& valueBox, float fontHeight);
 
     // Painting
     void drawPanelChrome (juce::Graphics&, juce::Rectangle<float> area, bool isGraphPanel) const;
+    void drawEmptyState (juce::Graphics&) const;
     juce::String getSelectedBandTypeTitle() const;
     void drawInspectorZone (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour, const juce::String& title) const;
     void drawSegmentedChrome (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour) const;
     void drawCaption (juce::Graphics&, juce::Rectangle<float> area, const juce::String& text) const;
 
     // Inspector
-    void configureSlider (juce::Slider&, std::function<juce::String (double)> formatter);
+    void configureSlider (juce::Slider&, std::function<juce::String (double)> formatter,
+                          std::function<std::optional<double> (const juce::String&)> parser);
+    void configureKnobs();
     void configureBandTypeButton (juce::ToggleButton& button, BandType type, const juce::String& title);
     void applyInspectorToSelectedBand();
     void setSelectedBandMode (BandMode mode);
     void setInspectorBandTypeSelection (BandType type);
     void deleteSelectedBand();
+    void setDefaultMode (BandMode mode);
+    bool isSelectedBandActive() const;
+    std::array<juce::Slider*, 7> getKnobs() noexcept;
+    std::array<juce::ToggleButton*, 6> getTypeButtons() noexcept;
 
     void onAddBandClick();
     void onDeleteBandClick();
@@ -323,6 +348,9 @@ private:
     BrandLogoNameOver brandLogo;
 
     std::array<juce::Colour, numPaletteEntries> palette;
+
+    // Shows the band-type buttons' titles on hover; always in front of the other children.
+    juce::TooltipWindow tooltipWindow { this, 600 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornaEqualizerGUI)
 };
