@@ -13,6 +13,7 @@
 #include "engine/OutputAnalyser.h"
 #include "engine/PresetManager.h"
 #include "engine/PresettableProcessor.h"
+#include "engine/StateSnapshot.h"
 
 /** The plug-in's audio processor: the four host parameters, the ten band slots and their hand-off
     to the audio thread, the filter chain, the output analyser, the current preset information, the
@@ -203,7 +204,8 @@ private:
     juce::CriticalSection undoLock;
     juce::UndoManager undoManager;
     bool undoTransactionOpen = false;
-    juce::ValueTree undoTransactionStartState;
+    StateSnapshot undoTransactionStartState;
+    StateSnapshot lastUndoSnapshot; // the newest snapshot taken or applied, which the next one shares with
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornaEqualizerAudioProcessor)
 };

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "TestSupport.h"
+#include "engine/StateSnapshot.h"
+#include "engine/StateXml.h"
 
 using namespace test;
 
@@ -195,6 +200,46 @@ TEST (Undo, HostRestoreClearsTheHistoryAndTheOpenTransaction)
     EXPECT_FALSE (processor->canRedo());
     setGain (*processor, 0, 3.0f);
     EXPECT_EQ (processor->getUndoDescription(), "Edit Band") << "no transaction was left open";
+}
+
+TEST (Undo, StepsGiveBackTheWholeStateExactly)
+{
+    auto processor = makeCleanProcessor();
+    std::vector<juce::ValueTree> states { processor->createFullState() };
+
+    setGain (*processor, 0, 2.0f);
+    states.push_back (processor->createFullState());
+
+    // A preset that leaves content of its own in the parameter state, loaded as one step.
+    const char* preset = R"(<PARAMETERS extra="kept"><PARAM id="output" value="-3"/><note text="n"/>
+                              <bands><band index="2" active="1" type="5" frequency="300"/></bands></PARAMETERS>)";
+    processor->beginUndoTransaction ("Load User Preset");
+    processor->restoreFullState (StateXml::parse (preset, std::strlen (preset)), false);
+    processor->setCurrentPresetInfo ("Mine", true, false);
+    processor->commitUndoTransactionIfNeeded();
+    states.push_back (processor->createFullState());
+
+    setGain (*processor, 0, -5.0f);
+    states.push_back (processor->createFullState());
+
+    const auto expectState = [&] (size_t index)
+    {
+        EXPECT_TRUE (StateSnapshot::areIdentical (processor->createFullState(), states[index])) << "state " << index;
+    };
+
+    for (auto index = states.size() - 1; index-- > 0;)
+    {
+        processor->performUndo();
+        expectState (index);
+    }
+
+    EXPECT_FALSE (processor->canUndo());
+
+    for (size_t index = 1; index < states.size(); ++index)
+    {
+        processor->performRedo();
+        expectState (index);
+    }
 }
 
 TEST (Undo, KeepsTheNewest30000Steps)

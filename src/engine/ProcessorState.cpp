@@ -4,6 +4,7 @@
 #include "PluginProcessor.h"
 #include "engine/FactoryPresets.h"
 #include "engine/FullStateTree.h"
+#include "engine/StateSnapshot.h"
 #include "engine/StateXml.h"
 
 namespace Keys = FullStateTree::Keys;
@@ -13,8 +14,8 @@ namespace Keys = FullStateTree::Keys;
 class VornaEqualizerAudioProcessor::FullStateUndoAction : public juce::UndoableAction
 {
 public:
-    FullStateUndoAction (VornaEqualizerAudioProcessor& p, const juce::ValueTree& before, const juce::ValueTree& after)
-        : processor (p), beforeState (before.createCopy()), afterState (after.createCopy())
+    FullStateUndoAction (VornaEqualizerAudioProcessor& p, StateSnapshot before, StateSnapshot after)
+        : processor (p), beforeState (std::move (before)), afterState (std::move (after))
     {
     }
 
@@ -29,7 +30,7 @@ public:
             {
                 const auto current = processor.createFullState();
 
-                if (current.isValid() && current.isEquivalentTo (afterState))
+                if (current.isValid() && current.isEquivalentTo (afterState.toTree()))
                     return true;
             }
         }
@@ -42,19 +43,20 @@ public:
     int getSizeInUnits() override { return 1; }
 
 private:
-    bool apply (const juce::ValueTree& state)
+    bool apply (const StateSnapshot& state)
     {
         if (! state.isValid())
             return false;
 
         const auto wasRestoring = processor.isRestoringState.exchange (true);
-        processor.restoreFullState (state, true);
+        processor.restoreFullState (state.toTree(), true);
         processor.isRestoringState.store (wasRestoring);
+        processor.lastUndoSnapshot = state;
         return true;
     }
 
     VornaEqualizerAudioProcessor& processor;
-    juce::ValueTree beforeState, afterState;
+    const StateSnapshot beforeState, afterState;
     bool isFirstPerform = true;
 };
 
@@ -207,7 +209,8 @@ void VornaEqualizerAudioProcessor::beginUndoTransaction (const juce::String& nam
         return;
 
     undoManager.beginNewTransaction (name);
-    undoTransactionStartState = createFullState();
+    undoTransactionStartState = StateSnapshot::fromTree (createFullState(), lastUndoSnapshot);
+    lastUndoSnapshot = undoTransactionStartState;
     undoTransactionOpen = true;
 }
 
@@ -226,10 +229,11 @@ void VornaEqualizerAudioProcessor::commitUndoTransactionIfNeeded()
 
     const auto after = createFullState();
 
-    if (after.isValid() && before.isEquivalentTo (after))
+    if (after.isValid() && before.toTree().isEquivalentTo (after))
         return;
 
-    undoManager.perform (new FullStateUndoAction (*this, before, after));
+    lastUndoSnapshot = StateSnapshot::fromTree (after, before);
+    undoManager.perform (new FullStateUndoAction (*this, before, lastUndoSnapshot));
 }
 
 void VornaEqualizerAudioProcessor::discardUndoTransaction()
