@@ -62,13 +62,70 @@ struct VornaEqualizerGUITestAccess
 
     static juce::Label* valueBox (const juce::Slider& knob) { return View::findValueBox (knob); }
 
-    static void keyPress (View& view, const juce::KeyPress& key) { view.keyPressed (key); }
+    static bool keyPress (View& view, const juce::KeyPress& key) { return view.keyPressed (key); }
+    static void setDraggedBandIndex (View& view, int index) { view.graph.draggedBandIndex = index; }
     static void setSelectedBandMode (View& view, test::Mode mode) { view.setSelectedBandMode (mode); }
     static juce::String selectedBandTypeTitle (const View& view) { return view.getSelectedBandTypeTitle(); }
 };
 
 namespace test
 {
+    /** True when the framework sees a display (Xvfb under the test command). */
+    inline bool hasDisplay()
+    {
+        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    }
+
+    /** Puts a component on the desktop as a window of its own and drives the main mouse through its
+        window, as the windowing system would: the framework's mouse sources, drags and
+        isMouseButtonDown all follow. Positions are in the component's own coordinates. */
+    class DesktopMouse
+    {
+    public:
+        explicit DesktopMouse (juce::Component& target) : component (target)
+        {
+            component.addToDesktop (0);
+            component.setVisible (true);
+        }
+
+        ~DesktopMouse()
+        {
+            if (buttonDown)
+                release (lastPosition);
+
+            component.removeFromDesktop();
+        }
+
+        void press (juce::Point<float> position)   { send (position, true); }
+        void drag (juce::Point<float> position)    { send (position, true); }
+        void release (juce::Point<float> position) { send (position, false); }
+
+        /** The middle of a knob's rotary part (above its value box). */
+        static juce::Point<float> knobCentre (const juce::Slider& knob)
+        {
+            const auto bounds = knob.getBounds().toFloat();
+            return { bounds.getCentreX(), bounds.getY() + 0.5f * (bounds.getHeight() - (float) knob.getTextBoxHeight()) };
+        }
+
+    private:
+        void send (juce::Point<float> position, bool down)
+        {
+            buttonDown = down;
+            lastPosition = position;
+            time += 50;
+            component.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
+                                                   down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                                                        : juce::ModifierKeys(),
+                                                   juce::MouseInputSource::defaultPressure,
+                                                   juce::MouseInputSource::defaultOrientation, time);
+        }
+
+        juce::Component& component;
+        juce::int64 time = juce::Time::currentTimeMillis();
+        juce::Point<float> lastPosition;
+        bool buttonDown = false;
+    };
+
     /** Paints a component (with its children) into an image of its size. */
     inline juce::Image paintToImage (juce::Component& component)
     {
