@@ -6,6 +6,8 @@
 
 #include "TestSupport.h"
 #include "engine/FactoryPresets.h"
+#include "engine/FullStateTree.h"
+#include "engine/StateXml.h"
 
 using namespace test;
 
@@ -295,6 +297,91 @@ TEST_F (Presets, LoadRefusesWhatIsNotAPresetAndChangesNothing)
     }
 
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Start *");
+}
+
+TEST_F (Presets, OtherChildrenWithAParametersIdNeverReachTheParameters)
+{
+    // Before each case: mix 40 and output -6 (not their defaults), power and defaultMode at theirs.
+    struct Case { const char* xml; float power, mix, output; };
+    const Case cases[] = {
+        { R"(<PARAM id="power"/><a id="power" value="nan"/>)", 1.0f, 40.0f, -6.0f },
+        { R"(<PARAM id="mix" value="30"/><a id="mix" value="1e6666666666"/>)", 1.0f, 30.0f, -6.0f },
+        { R"(<a id="mix" value="nan"/><b id="output" value="-1e6666666666"/>)", 1.0f, 40.0f, -6.0f },
+        { R"(<PARAM id="mix" value="nan"/><PARAM id="output" value="1e6666666666"/>)", 1.0f, 40.0f, -6.0f },
+        { R"(<PARAM id="mix" value="20"/><PARAM id="mix" value="60"/><x id="mix"/>)", 1.0f, 60.0f, -6.0f },
+        { R"(<PARAM id="mix" value="20"/><PARAM id="mix" value="inf"/>)", 1.0f, 40.0f, -6.0f },
+        { R"(<b id="output" value="-3"/><PARAM id="output" value="-2"/><c id="output" value="nan"/>)", 1.0f, 40.0f, -2.0f },
+        { R"(<x><PARAM id="mix" value="nan"/></x><PARAM id="power" value="0"/>)", 0.0f, 40.0f, -6.0f },
+    };
+
+    const char* ids[] = { "power", "defaultMode", "mix", "output" };
+
+    // Exactly one child per parameter id: a "PARAM" with a finite number or no value.
+    const auto expectOneParamEach = [&] (const juce::ValueTree& tree, const juce::String& where)
+    {
+        ASSERT_TRUE (tree.isValid()) << where;
+
+        for (const auto* id : ids)
+        {
+            int count = 0;
+
+            for (const auto& child : tree)
+            {
+                if (child["id"].toString() != id)
+                    continue;
+
+                ++count;
+                EXPECT_TRUE (child.hasType ("PARAM")) << where << ": " << id;
+                EXPECT_TRUE (! child.hasProperty ("value") || std::isfinite (FullStateTree::toDouble (child["value"])))
+                    << where << ": " << id << " " << child["value"].toString();
+            }
+
+            EXPECT_EQ (count, 1) << where << ": " << id;
+        }
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto xml = juce::String ("<PARAMETERS>") + c.xml + "</PARAMETERS>";
+
+        for (const auto asPreset : { false, true })
+        {
+            const auto where = (asPreset ? "preset " : "host blob ") + xml;
+            Processor target;
+            setParameter (target, "mix", 40.0f);
+            setParameter (target, "output", -6.0f);
+
+            if (asPreset)
+            {
+                writePresetFile ("Crafted.xml", xml);
+                ASSERT_TRUE (target.loadUserPreset ("Crafted")) << where;
+            }
+            else
+            {
+                const auto text = xml.toStdString();
+                juce::MemoryBlock blob ("VC2!", 4);
+                const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
+                blob.append (&length, 4);
+                blob.append (text.c_str(), text.size() + 1);
+                target.setStateInformation (blob.getData(), (int) blob.getSize());
+            }
+
+            const auto value = [&target] (const char* id) { return target.apvts.getRawParameterValue (id)->load(); };
+            EXPECT_EQ (value ("power"), c.power) << where;
+            EXPECT_EQ (value ("defaultMode"), 0.0f) << where;
+            EXPECT_EQ (value ("mix"), c.mix) << where;
+            EXPECT_EQ (value ("output"), c.output) << where;
+
+            expectOneParamEach (target.apvts.copyState(), "parameter state after " + where);
+
+            juce::MemoryBlock saved;
+            target.getStateInformation (saved);
+            expectOneParamEach (StateXml::parseBinaryBlob (saved.getData(), (int) saved.getSize()), "blob saved after " + where);
+
+            ASSERT_TRUE (target.saveUserPreset ("Saved"));
+            expectOneParamEach (StateXml::parseFile (presetFolder().getChildFile ("Saved.xml")), "preset saved after " + where);
+        }
+    }
 }
 
 TEST_F (Presets, ListingIsSortedAndDeterministic)

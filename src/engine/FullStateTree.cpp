@@ -138,6 +138,36 @@ namespace FullStateTree
         return parseInt (text) != 0 || trimmed.equalsIgnoreCase ("true") || trimmed.equalsIgnoreCase ("yes");
     }
 
+    void keepOneParameterChild (juce::ValueTree& parameterState, const juce::String& id, double currentValue)
+    {
+        juce::ValueTree kept;
+
+        for (int i = parameterState.getNumChildren(); --i >= 0;)
+        {
+            auto child = parameterState.getChild (i);
+
+            if (child[Keys::id].toString() != id)
+                continue;
+
+            if (! kept.isValid() && child.hasType (Keys::param))
+                kept = child;
+            else
+                parameterState.removeChild (i, nullptr);
+        }
+
+        if (! kept.isValid())
+        {
+            parameterState.appendChild (juce::ValueTree (Keys::param, { { Keys::id, id }, { Keys::value, currentValue } }), nullptr);
+            return;
+        }
+
+        if (kept.hasProperty (Keys::value))
+        {
+            const auto value = toDouble (kept[Keys::value]);
+            kept.setProperty (Keys::value, std::isfinite (value) ? value : currentValue, nullptr);
+        }
+    }
+
     juce::ValueTree createBandsTree (const BandTable& table)
     {
         juce::ValueTree bands { Keys::bands };

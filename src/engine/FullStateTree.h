@@ -50,6 +50,13 @@ namespace FullStateTree
         child with the same index wins. */
     BandTable readBandsTree (const juce::ValueTree& bands);
 
+    /** Leaves exactly one child that carries the parameter's id: the last one of type "PARAM"
+        (which the framework's parameter state would bind), or a new one with the current value
+        appended when there is none. Every other child with that id is removed. A value that is
+        not a finite number is replaced by the current value; a missing value stays missing. The
+        value left is a number, never text. */
+    void keepOneParameterChild (juce::ValueTree& parameterState, const juce::String& id, double currentValue);
+
     /** Text read as a number the way the framework reads it (leading white space, a sign, "nan",
         "inf" or decimal digits with a point and an exponent; what follows is ignored; no number
         reads as 0), but without the framework's integer overflows on long exponents. */

@@ -129,33 +129,13 @@ void VornaEqualizerAudioProcessor::replaceParameterState (juce::ValueTree parame
          child = parameterState.getChildWithName (Keys::bands))
         parameterState.removeChild (child, nullptr);
 
-    // Each of our "PARAM" values is read here as a number, so that the framework never parses the
-    // text itself. A parameter that the tree lacks, or holds as a number that is not finite, keeps
-    // its current value: the framework would reset it to its default (or take the bad number).
+    // The framework binds a parameter to any child carrying its id and parses that child's value
+    // text itself: each parameter gets exactly one "PARAM" child, whose value is a finite number
+    // read here (or the current value) or absent (the default).
     for (const auto* id : parameterIds)
     {
-        auto* parameter = apvts.getParameter (id);
-        const auto current = parameter->convertFrom0to1 (parameter->getValue());
-        auto found = false;
-
-        for (auto child : parameterState)
-        {
-            if (! child.hasType (Keys::param) || child[Keys::id].toString() != id)
-                continue;
-
-            found = true;
-
-            if (child.hasProperty (Keys::value))
-            {
-                const auto value = FullStateTree::toDouble (child[Keys::value]);
-                child.setProperty (Keys::value, std::isfinite (value) ? value : (double) current, nullptr);
-            }
-        }
-
-        if (! found)
-            parameterState.appendChild (juce::ValueTree (Keys::param, { { Keys::id, juce::String (id) },
-                                                                        { Keys::value, (double) current } }),
-                                        nullptr);
+        const auto* parameter = apvts.getParameter (id);
+        FullStateTree::keepOneParameterChild (parameterState, id, parameter->convertFrom0to1 (parameter->getValue()));
     }
 
     isRestoringState.store (true);

@@ -4,7 +4,10 @@
 //   1: setStateInformation with the bytes as the XML text of a well-formed blob header
 //   2: loadUserPreset of a preset file holding the bytes
 // After every input the bands are finite and within their limits, a short block of audio comes
-// out finite, and an input that was rejected changed nothing.
+// out finite, and an input that was rejected changed nothing. After an input that was accepted,
+// the state is saved as a host blob and as a preset file; each must parse back, hold exactly one
+// "PARAM" child with a finite value (or none) per parameter, and restore the same settings into
+// another processor.
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 
 #include "PluginProcessor.h"
 #include "../TestSupport.h"
+#include "engine/FullStateTree.h"
 #include "engine/StateXml.h"
 
 namespace
@@ -64,6 +68,56 @@ namespace
                     fail ("audio after the input is not finite");
     }
 
+    const char* const parameterIds[] = { "power", "defaultMode", "mix", "output" };
+
+    void checkSavedTree (const juce::ValueTree& tree)
+    {
+        if (! tree.isValid() || ! tree.hasType (FullStateTree::Keys::parameters))
+            fail ("a saved state does not parse back");
+
+        for (const auto* id : parameterIds)
+        {
+            auto count = 0;
+
+            for (const auto& child : tree)
+            {
+                if (child[FullStateTree::Keys::id].toString() != id)
+                    continue;
+
+                if (! child.hasType (FullStateTree::Keys::param) || ++count > 1)
+                    fail ("a saved state holds another child with a parameter's id");
+
+                if (child.hasProperty (FullStateTree::Keys::value)
+                    && ! std::isfinite (FullStateTree::toDouble (child[FullStateTree::Keys::value])))
+                    fail ("a saved parameter value is not finite");
+            }
+
+            if (count != 1)
+                fail ("a saved state lacks a parameter");
+        }
+    }
+
+    void checkSameSettings (Processor& a, Processor& b, bool withPresetInfo)
+    {
+        for (int slot = 0; slot < Processor::numBandSlots; ++slot)
+            if (a.getBandSnapshot (slot).parameters != b.getBandSnapshot (slot).parameters)
+                fail ("a saved state restores other bands");
+
+        for (const auto* id : parameterIds)
+            if (a.apvts.getRawParameterValue (id)->load() != b.apvts.getRawParameterValue (id)->load())
+                fail ("a saved state restores another parameter value");
+
+        if (a.isSavedWindowSizeSet() != b.isSavedWindowSizeSet()
+            || (a.isSavedWindowSizeSet() && (a.getSavedWindowWidth() != b.getSavedWindowWidth()
+                                             || a.getSavedWindowHeight() != b.getSavedWindowHeight())))
+            fail ("a saved state restores another window size");
+
+        if (withPresetInfo && (a.getCurrentPresetName() != b.getCurrentPresetName()
+                               || a.isCurrentPresetUser() != b.isCurrentPresetUser()
+                               || a.isCurrentPresetModified() != b.isCurrentPresetModified()))
+            fail ("a saved state restores other preset information");
+    }
+
     /** Preset files go to a folder of the fuzzer's own: HOME points at a fresh temporary folder. */
     juce::File makeTemporaryHome()
     {
@@ -89,9 +143,30 @@ namespace
 
         juce::File home = makeTemporaryHome();
         juce::ScopedJuceInitialiser_GUI juce;
-        Processor processor;
+        Processor processor, echo;
         juce::File presetFile = processor.getPresetManager().getPresetFile ("Fuzz");
+        juce::File savedPresetFile = processor.getPresetManager().getPresetFile ("Saved");
     };
+
+    /** Saves the state both ways and checks what was saved. */
+    void checkSavedState (Fixture& f)
+    {
+        juce::MemoryBlock blob;
+        f.processor.getStateInformation (blob);
+        checkSavedTree (StateXml::parseBinaryBlob (blob.getData(), (int) blob.getSize()));
+        f.echo.setStateInformation (blob.getData(), (int) blob.getSize());
+        checkSameSettings (f.processor, f.echo, true);
+
+        if (! f.processor.saveUserPreset ("Saved"))
+            fail ("the state could not be saved as a preset");
+
+        checkSavedTree (StateXml::parseFile (f.savedPresetFile));
+
+        if (! f.echo.loadUserPreset ("Saved"))
+            fail ("a saved preset does not load");
+
+        checkSameSettings (f.processor, f.echo, false);
+    }
 
     Fixture& fixture()
     {
@@ -143,5 +218,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     checkBands (processor);
     checkAudio (processor);
+
+    if (accepted)
+        checkSavedState (f);
+
     return 0;
 }
