@@ -2,11 +2,17 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/AppInfo.h"
+#include "frame/MenuBar.h"
+#include "frame/WindowSizing.h"
 #include "view/VornaEqualizerGUI.h"
 
 class VornaEqualizerAudioProcessor;
 
-/** The editor window: the main view. */
+/** The editor window: the menu bar above the main view. Its size comes from the display it is on,
+    a fixed aspect ratio, a width range and the chosen display size, or from the size saved in the
+    processor's state; every size the user or the host gives it (within the limits) is saved back
+    into that state. */
 class VornaEqualizerAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -16,8 +22,30 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** The default window size for the current display and display size. */
+    WindowSizing::Size getAppWindowBounds() const;
+
+    /** Sets the resize limits and aspect ratio, then restores the saved size, or applies and saves
+        the default one when none is saved. */
+    void applyWindowSizing();
+
+    MenuBar::GuiScalePreset getCurrentGuiScalePreset() const noexcept { return currentGuiScalePreset; }
+
 private:
+    friend struct EditorTestAccess;
+
+    /** The usable area of the display the window is on. */
+    juce::Rectangle<int> getUserArea() const;
+
+    void guiScalePresetChanged (MenuBar::GuiScalePreset);
+
+    VornaEqualizerAudioProcessor& audioProcessor;
+    AppInfo appInfo;
+    AppData appData;
     VornaEqualizerGUI mainView;
+    MenuBar menuBar;
+    bool isApplyingWindowSizing = false;
+    MenuBar::GuiScalePreset currentGuiScalePreset = MenuBar::Scale100;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornaEqualizerAudioProcessorEditor)
 };

@@ -85,6 +85,8 @@ public:
     void performUndo() override;
     void performRedo() override;
 
+    juce::File getUserPresetFile (const juce::String& name) const override { return presetManager.findPresetFile (name); }
+
     const PresetManager& getPresetManager() const noexcept { return presetManager; }
 
     //==============================================================================
@@ -147,8 +149,8 @@ public:
     float getSavedWindowHeight() const noexcept { return savedWindowHeight.load(); }
 
     //==============================================================================
-    void setCurrentPresetInfo (const juce::String& name, bool isUser, bool modified);
-    bool isCurrentPresetModified() const noexcept { return currentPresetModified.load(); }
+    void setCurrentPresetInfo (const juce::String& name, bool isUser, bool modified) override;
+    bool isCurrentPresetModified() const noexcept override { return currentPresetModified.load(); }
 
     //==============================================================================
     /** The sample rate of the last prepareToPlay (44100 before the first). */

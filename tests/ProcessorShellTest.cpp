@@ -143,7 +143,7 @@ TEST (ProcessorShell, PresetInfoStoresNamesAsGiven)
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "  ");
 }
 
-TEST (ProcessorShell, EditorIsAnEmptyWindowAndCanBeReopened)
+TEST (ProcessorShell, EditorCanBeReopenedWithoutTouchingTheState)
 {
     Processor processor;
     processor.setCurrentPresetInfo ("Mine", true, true);
@@ -152,8 +152,7 @@ TEST (ProcessorShell, EditorIsAnEmptyWindowAndCanBeReopened)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         ASSERT_NE (editor, nullptr);
-        EXPECT_EQ (editor->getWidth(), 960);
-        EXPECT_EQ (editor->getHeight(), 600);
+        EXPECT_TRUE (processor.isSavedWindowSizeSet()); // the first opening saves its size
         processor.editorBeingDeleted (editor.get());
     }
 

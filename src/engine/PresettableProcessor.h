@@ -23,4 +23,14 @@ public:
     virtual bool canRedo() const = 0;
     virtual void performUndo() = 0;
     virtual void performRedo() = 0;
+
+    /** The file in which the user preset of this name is kept (or would be), whether or not it
+        exists: names that the file-name rule maps to one file share it. */
+    virtual juce::File getUserPresetFile (const juce::String& name) const = 0;
+
+    virtual bool isCurrentPresetModified() const = 0;
+
+    /** Puts back the current preset's name and flags, for a preset operation that has to undo
+        its own first step. */
+    virtual void setCurrentPresetInfo (const juce::String& name, bool isUser, bool modified) = 0;
 };

@@ -1,0 +1,315 @@
+#include "frame/MenuBar.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+    constexpr int minimumDialogHeight = 175;
+    constexpr int noticeMilliseconds = 3000;
+
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+    const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
+
+    juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
+
+    juce::String overwriteQuestion (const juce::String& name)
+    {
+        return "A preset named " + quoted (name) + " already exists.\nDo you want to overwrite it?";
+    }
+}
+
+//==============================================================================
+bool MenuBar::userPresetExists (const juce::String& name) const
+{
+    if (presettableProcessor == nullptr)
+        return false;
+
+    const auto trimmed = name.trim();
+
+    for (const auto& listed : presettableProcessor->getUserPresetNames())
+        if (listed.equalsIgnoreCase (trimmed))
+            return true;
+
+    return false;
+}
+
+juce::String MenuBar::findPresetReplacedBy (const juce::String& name) const
+{
+    if (presettableProcessor == nullptr)
+        return {};
+
+    // Names that differ only in characters the file-name rule drops share one file.
+    const auto file = presettableProcessor->getUserPresetFile (name);
+
+    if (file.existsAsFile())
+        return file.getFileNameWithoutExtension();
+
+    const auto trimmed = name.trim();
+
+    for (const auto& listed : presettableProcessor->getUserPresetNames())
+        if (listed.equalsIgnoreCase (trimmed))
+            return listed;
+
+    return {};
+}
+
+juce::String MenuBar::suggestedPresetName() const
+{
+    if (presettableProcessor == nullptr)
+        return {};
+
+    if (presettableProcessor->isCurrentPresetUser())
+        if (const auto current = presettableProcessor->getCurrentPresetName().trim(); current.isNotEmpty())
+            return current;
+
+    const juce::String base ("MyPreset");
+    const auto listed = presettableProcessor->getUserPresetNames();
+    const auto isFree = [&listed] (const juce::String& candidate) { return ! listed.contains (candidate, true); };
+
+    if (isFree (base))
+        return base;
+
+    for (int number = 1; number <= 9999; ++number)
+        if (isFree (base + juce::String (number)))
+            return base + juce::String (number);
+
+    return base + "_New";
+}
+
+//==============================================================================
+std::unique_ptr<juce::AlertWindow> MenuBar::createDialog (const juce::String& title, const juce::String& message,
+                                                          juce::MessageBoxIconType icon)
+{
+    auto dialog = std::make_unique<juce::AlertWindow> (title, message, icon);
+    dialog->setLookAndFeel (dialogLookAndFeel.get());
+    return dialog;
+}
+
+void MenuBar::centerDialogInWindow (juce::AlertWindow& dialog)
+{
+    juce::Component* host = findParentComponentOfClass<juce::AudioProcessorEditor>();
+
+    if (host == nullptr)
+        host = getTopLevelComponent();
+
+    const auto hostBounds = host->getScreenBounds();
+    const auto width = juce::jmin (dialog.getWidth(), hostBounds.getWidth());
+    const auto height = juce::jmin (juce::jmax (dialog.getHeight(), minimumDialogHeight), hostBounds.getHeight());
+
+    dialog.setBounds (dialog.getX(), dialog.getY(), width, height);
+    dialog.centreAroundComponent (host, width, height);
+}
+
+void MenuBar::openNameDialog (const juce::String& title, const juce::String& message, const juce::String& buttonText,
+                              const juce::String& initialName, NameCallback onAccept)
+{
+    auto dialog = createDialog (title, message, juce::MessageBoxIconType::NoIcon);
+    dialog->addTextEditor ("presetName", initialName, "Preset Name:");
+    dialog->addButton (buttonText, 1, returnKey);
+    dialog->addButton ("Cancel", 0, escapeKey);
+    centerDialogInWindow (*dialog);
+
+    auto& window = *dialog;
+
+    // The callback owns the dialog and deletes it after reading its text field, whatever the answer.
+    window.enterModalState (true, juce::ModalCallbackFunction::create (
+        [safeThis = juce::Component::SafePointer<MenuBar> (this), look = dialogLookAndFeel,
+         owned = std::move (dialog), onAccept = std::move (onAccept)] (int result) mutable
+        {
+            if (safeThis != nullptr && result == 1 && safeThis->presettableProcessor != nullptr)
+            {
+                const auto* field = owned->getTextEditor ("presetName");
+                onAccept (*safeThis, field != nullptr ? field->getText().trim() : juce::String());
+            }
+
+            owned.reset();
+        }), false);
+}
+
+void MenuBar::openQuestion (const juce::String& title, const juce::String& message, const juce::String& buttonText,
+                            DialogCallback onConfirm)
+{
+    auto dialog = createDialog (title, message, juce::MessageBoxIconType::WarningIcon);
+    dialog->addButton (buttonText, 1, returnKey);
+    dialog->addButton ("Cancel", 0, escapeKey);
+    centerDialogInWindow (*dialog);
+
+    // The framework deletes the dialog when it closes.
+    dialog.release()->enterModalState (true, juce::ModalCallbackFunction::create (
+        [safeThis = juce::Component::SafePointer<MenuBar> (this), look = dialogLookAndFeel,
+         onConfirm = std::move (onConfirm)] (int result)
+        {
+            if (safeThis != nullptr && result == 1 && safeThis->presettableProcessor != nullptr)
+                onConfirm (*safeThis);
+        }), true);
+}
+
+void MenuBar::showSuccessMessage (const juce::String& title, const juce::String& message)
+{
+    auto dialog = createDialog (title, message, juce::MessageBoxIconType::NoIcon);
+    dialog->addButton ("OK", 1, returnKey);
+    centerDialogInWindow (*dialog);
+
+    juce::Component::SafePointer<juce::AlertWindow> notice (dialog.get());
+    dialog.release()->enterModalState (true, juce::ModalCallbackFunction::create (
+        [look = dialogLookAndFeel] (int) {}), true);
+
+    juce::Timer::callAfterDelay (noticeMilliseconds, [notice]
+    {
+        if (notice != nullptr)
+            notice->exitModalState (0);
+    });
+}
+
+//==============================================================================
+void MenuBar::showSavePresetDialog()
+{
+    if (presettableProcessor == nullptr)
+        return;
+
+    openNameDialog ("Save Preset", "Enter a name:", "Save", suggestedPresetName(),
+                    [] (MenuBar& bar, const juce::String& name) { bar.saveUserPresetWithOverwritePrompt (name); });
+}
+
+void MenuBar::saveUserPresetWithOverwritePrompt (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+
+    if (trimmed.isEmpty() || presettableProcessor == nullptr)
+        return;
+
+    const auto replaced = findPresetReplacedBy (trimmed);
+
+    if (replaced.isEmpty())
+    {
+        overwriteUserPreset (trimmed, {});
+        return;
+    }
+
+    const auto shownName = replaced.equalsIgnoreCase (trimmed) ? trimmed : replaced;
+
+    openQuestion ("Overwrite Preset?",
+                  overwriteQuestion (shownName),
+                  "Overwrite",
+                  [trimmed, replaced] (MenuBar& bar) { bar.overwriteUserPreset (trimmed, replaced); });
+}
+
+void MenuBar::overwriteUserPreset (const juce::String& name, const juce::String& replacedName)
+{
+    if (! presettableProcessor->saveUserPreset (name))
+        return;
+
+    // Where file names tell letter case apart, "drums" went to a file of its own beside "Drums":
+    // the replaced preset goes only now that the new one is written.
+    if (replacedName.isNotEmpty()
+        && presettableProcessor->getUserPresetFile (replacedName) != presettableProcessor->getUserPresetFile (name)
+        && presettableProcessor->getUserPresetNames().contains (replacedName))
+    {
+        presettableProcessor->deleteUserPreset (replacedName);
+    }
+
+    refreshPresetButtonText();
+    showSuccessMessage ("Success", "Preset " + quoted (name) + " has been saved.");
+}
+
+//==============================================================================
+void MenuBar::showRenamePresetDialog (const juce::String& oldName)
+{
+    if (presettableProcessor == nullptr)
+        return;
+
+    openNameDialog ("Rename Preset", "Enter a new name:", "Rename", oldName,
+                    [oldName] (MenuBar& bar, const juce::String& newName)
+                    {
+                        bar.renamePresetWithOverwritePrompt (oldName, newName);
+                    });
+}
+
+void MenuBar::renamePresetWithOverwritePrompt (const juce::String& oldName, const juce::String& newName)
+{
+    const auto to = newName.trim();
+
+    if (oldName.trim().isEmpty() || to.isEmpty() || oldName.trim().equalsIgnoreCase (to) || presettableProcessor == nullptr)
+        return;
+
+    // The old name is a listed preset's own name (which may end in a blank): it is used as listed.
+    // A new name that the file-name rule maps onto that preset's own file changes nothing either.
+    if (presettableProcessor->getUserPresetFile (oldName) == presettableProcessor->getUserPresetFile (to))
+        return;
+
+    const auto replaced = findPresetReplacedBy (to);
+
+    if (replaced.isEmpty())
+    {
+        if (presettableProcessor->renameUserPreset (oldName, to))
+            announceRename (oldName, to);
+
+        return;
+    }
+
+    const auto shownName = replaced.equalsIgnoreCase (to) ? to : replaced;
+
+    openQuestion ("Overwrite Preset?",
+                  overwriteQuestion (shownName),
+                  "Overwrite",
+                  [oldName, to, replaced] (MenuBar& bar) { bar.renameOverExistingPreset (oldName, to, replaced); });
+}
+
+juce::String MenuBar::findFreeBackupName (const juce::String& replacedName) const
+{
+    const auto base = replacedName + "__backup";
+    auto candidate = base;
+
+    for (int number = 1; userPresetExists (candidate) || presettableProcessor->getUserPresetFile (candidate).exists(); ++number)
+        candidate = base + juce::String (number);
+
+    return candidate;
+}
+
+void MenuBar::renameOverExistingPreset (const juce::String& oldName, const juce::String& newName,
+                                        const juce::String& replacedName)
+{
+    // The preset in the way is the listed one (its own name, which may differ from the new name
+    // in letter case or in characters the file-name rule drops): it is moved aside first, and
+    // put back if the rename then fails.
+    const auto currentName = presettableProcessor->getCurrentPresetName();
+    const auto currentIsUser = presettableProcessor->isCurrentPresetUser();
+    const auto currentModified = presettableProcessor->isCurrentPresetModified();
+    const auto backup = findFreeBackupName (replacedName);
+
+    if (! presettableProcessor->renameUserPreset (replacedName, backup))
+        return;
+
+    if (presettableProcessor->renameUserPreset (oldName, newName))
+    {
+        presettableProcessor->deleteUserPreset (backup);
+        announceRename (oldName, newName);
+        return;
+    }
+
+    presettableProcessor->renameUserPreset (backup, replacedName);
+    presettableProcessor->setCurrentPresetInfo (currentName, currentIsUser, currentModified);
+}
+
+void MenuBar::announceRename (const juce::String& oldName, const juce::String& newName)
+{
+    refreshPresetButtonText();
+    showSuccessMessage ("Success", "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".");
+}
+
+//==============================================================================
+void MenuBar::confirmDeletePreset (const juce::String& name)
+{
+    if (presettableProcessor == nullptr)
+        return;
+
+    openQuestion ("Delete Preset?", "Are you sure you want to delete " + quoted (name) + "?", "Delete",
+                  [name] (MenuBar& bar)
+                  {
+                      if (bar.presettableProcessor->deleteUserPreset (name))
+                      {
+                          bar.refreshPresetButtonText();
+                          bar.showSuccessMessage ("Success", "Preset " + quoted (name) + " has been deleted.");
+                      }
+                  });
+}

@@ -1,0 +1,91 @@
+#include "frame/UserPreferences.h"
+
+#include "engine/PresetManager.h"
+
+void UserPreferences::initialise (const AppData& data)
+{
+    appData = data;
+
+    // The preset store's folder: on Linux the framework would otherwise put the file at
+    // ~/<folderName>, so the folder is given whole (an absolute folder name is taken as it is).
+    PresetManager presetStore;
+    presetStore.appData = appData;
+
+    juce::PropertiesFile::Options options;
+    options.applicationName = appData.productName;
+    options.filenameSuffix = ".settings";
+    options.folderName = presetStore.getBaseDirectory().getFullPathName();
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+
+    properties.setStorageParameters (options);
+    isInitialised = true;
+}
+
+juce::PropertiesFile* UserPreferences::userSettings() const
+{
+    return isInitialised ? properties.getUserSettings() : nullptr;
+}
+
+bool UserPreferences::hasUserSettings() const
+{
+    return userSettings() != nullptr;
+}
+
+juce::File UserPreferences::getFile() const
+{
+    if (auto* settings = userSettings())
+        return settings->getFile();
+
+    return {};
+}
+
+juce::String UserPreferences::sanitizeGuiScalePreset (const juce::String& key) const
+{
+    const auto cleaned = key.trim().toLowerCase();
+
+    for (const auto* known : { "50", "75", "100", "125", "150" })
+        if (cleaned == known)
+            return cleaned;
+
+    return "100";
+}
+
+void UserPreferences::saveDefaultGuiScalePreset (const juce::String& key)
+{
+    if (auto* settings = userSettings())
+    {
+        settings->setValue (defaultGuiScalePresetKey, sanitizeGuiScalePreset (key));
+        settings->saveIfNeeded();
+    }
+}
+
+void UserPreferences::saveGuiScaleAutoSaveEnabled (bool enabled)
+{
+    if (auto* settings = userSettings())
+    {
+        settings->setValue (guiScaleAutoSaveEnabledKey, enabled);
+        settings->saveIfNeeded();
+    }
+}
+
+juce::String UserPreferences::loadDefaultGuiScalePreset() const
+{
+    if (auto* settings = userSettings())
+        return sanitizeGuiScalePreset (settings->getValue (defaultGuiScalePresetKey, "100"));
+
+    return "100";
+}
+
+bool UserPreferences::loadGuiScaleAutoSaveEnabled() const
+{
+    if (auto* settings = userSettings())
+        return settings->getBoolValue (guiScaleAutoSaveEnabledKey, false);
+
+    return false;
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "PluginEditor.h"
+
+/** Reaches the editor's and the menu bar's private parts for the tests. */
+struct EditorTestAccess
+{
+    using Editor = VornaEqualizerAudioProcessorEditor;
+
+    static MenuBar& menuBar (Editor& editor) { return editor.menuBar; }
+    static VornaEqualizerGUI& mainView (Editor& editor) { return editor.mainView; }
+    static void chooseGuiScalePreset (Editor& editor, MenuBar::GuiScalePreset preset) { editor.guiScalePresetChanged (preset); }
+};
+
+struct MenuBarTestAccess
+{
+    static IconButton& undoButton (MenuBar& bar) { return bar.undoButton; }
+    static IconButton& redoButton (MenuBar& bar) { return bar.redoButton; }
+    static IconButton& presetButton (MenuBar& bar) { return bar.presetButton; }
+    static IconButton& saveButton (MenuBar& bar) { return bar.saveButton; }
+    static IconButton& settingsButton (MenuBar& bar) { return bar.settingsButton; }
+    static MenuBarLookAndFeel& menuLook (MenuBar& bar) { return *bar.menuBarLookAndFeel; }
+    static DialogLookAndFeel& dialogLook (MenuBar& bar) { return *bar.dialogLookAndFeel; }
+    static UserPreferences& preferences (MenuBar& bar) { return bar.userPreferences; }
+};
+
+namespace test
+{
+    /** Points HOME at a fresh temporary folder for the test, so that presets and preferences never
+        touch the real ones. */
+    class TemporaryHome
+    {
+    public:
+        TemporaryHome()
+        {
+            if (const auto* home = std::getenv ("HOME"))
+                previousHome = home;
+
+            if (const auto* config = std::getenv ("XDG_CONFIG_HOME"))
+                previousConfig = config;
+
+            if (folder == juce::File())
+                throw std::runtime_error ("no temporary folder for HOME");
+
+            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+            unsetenv ("XDG_CONFIG_HOME");
+        }
+
+        ~TemporaryHome()
+        {
+            setenv ("HOME", previousHome.c_str(), 1);
+
+            if (! previousConfig.empty())
+                setenv ("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
+
+            folder.deleteRecursively();
+        }
+
+        juce::File productFolder() const { return folder.getChildFile (".config/CorvellAudio/Vorna Equalizer/version_1.1.1"); }
+        juce::File presetFolder() const { return productFolder().getChildFile ("Presets"); }
+        juce::File settingsFile() const { return productFolder().getChildFile ("Vorna Equalizer.settings"); }
+
+        const juce::File folder = makeUniqueTemporaryFolder ("vorna-frame-home");
+
+    private:
+        std::string previousHome, previousConfig;
+    };
+
+    /** Replaces the desktop's list of displays for the test's duration: the first area is the
+        primary display unless another index is given. Only for tests that put no real window on
+        screen. */
+    class ScopedDisplays
+    {
+    public:
+        explicit ScopedDisplays (std::initializer_list<juce::Rectangle<int>> areas, int primaryIndex = 0)
+            : displays (const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays())),
+              saved (displays.displays)
+        {
+            displays.displays.clear();
+            int index = 0;
+
+            for (const auto& area : areas)
+            {
+                juce::Displays::Display display;
+                display.isMain = index++ == primaryIndex;
+                display.totalArea = area;
+                display.userArea = area;
+                display.scale = 1.0;
+                display.dpi = 96.0;
+                displays.displays.add (display);
+            }
+        }
+
+        ~ScopedDisplays() { displays.displays = saved; }
+
+    private:
+        juce::Displays& displays;
+        juce::Array<juce::Displays::Display> saved;
+    };
+
+    /** Runs the message loop until the condition holds or the time is up; the condition's last value. */
+    inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        return true;
+    }
+
+    inline void pumpFor (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** The foremost modal window, when it is an alert window. */
+    inline juce::AlertWindow* currentDialog()
+    {
+        auto& manager = *juce::ModalComponentManager::getInstance();
+
+        for (int i = manager.getNumModalComponents(); --i >= 0;)
+            if (auto* dialog = dynamic_cast<juce::AlertWindow*> (manager.getModalComponent (i)))
+                return dialog;
+
+        return nullptr;
+    }
+
+    inline bool noModalWindows()
+    {
+        return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
+    }
+
+    inline juce::Array<juce::TextButton*> dialogButtons (juce::Component& dialog)
+    {
+        juce::Array<juce::TextButton*> buttons;
+
+        for (auto* child : dialog.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                buttons.add (button);
+
+        return buttons;
+    }
+
+    inline juce::StringArray dialogButtonTexts (juce::Component& dialog)
+    {
+        juce::StringArray texts;
+
+        for (auto* button : dialogButtons (dialog))
+            texts.add (button->getButtonText());
+
+        return texts;
+    }
+}
