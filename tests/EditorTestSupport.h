@@ -126,6 +126,38 @@ namespace test
         bool buttonDown = false;
     };
 
+    /** Replaces the desktop's list of displays for the test's duration: the first area is the
+        primary display unless another index is given. Only for tests that put no real window on
+        screen. */
+    class ScopedDisplays
+    {
+    public:
+        explicit ScopedDisplays (std::initializer_list<juce::Rectangle<int>> areas, int primaryIndex = 0)
+            : displays (const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays())),
+              saved (displays.displays)
+        {
+            displays.displays.clear();
+            int index = 0;
+
+            for (const auto& area : areas)
+            {
+                juce::Displays::Display display;
+                display.isMain = index++ == primaryIndex;
+                display.totalArea = area;
+                display.userArea = area;
+                display.scale = 1.0;
+                display.dpi = 96.0;
+                displays.displays.add (display);
+            }
+        }
+
+        ~ScopedDisplays() { displays.displays = saved; }
+
+    private:
+        juce::Displays& displays;
+        juce::Array<juce::Displays::Display> saved;
+    };
+
     /** Paints a component (with its children) into an image of its size. */
     inline juce::Image paintToImage (juce::Component& component)
     {

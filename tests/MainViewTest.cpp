@@ -26,6 +26,7 @@ namespace
 
     TEST (EditorWindow, OpensPaintsAndCloses)
     {
+        const test::ScopedDisplays displays ({ { 0, 0, 1920, 1080 } });
         test::Processor processor;
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         ASSERT_NE (editor, nullptr);
