@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "assets/SettingsIcon.h"
-#include "frame/WindowDismissal.h"
+#include "view/PopupMenuDismissal.h"
 
 namespace
 {
@@ -152,13 +152,8 @@ MenuBar::MenuBar()
 MenuBar::~MenuBar()
 {
     stopTimer();
-    closeDialogsAndMenus();
-}
-
-void MenuBar::closeDialogsAndMenus()
-{
-    dismissWindowsDrawnWith (*menuBarLookAndFeel);
-    dismissWindowsDrawnWith (*dialogLookAndFeel);
+    dismissPopupMenusDrawnWith (*menuBarLookAndFeel);
+    closeDialogs();
 }
 
 //==============================================================================

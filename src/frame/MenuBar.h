@@ -142,7 +142,7 @@ private:
                          const juce::String& initialName, NameCallback onAccept);
     void openQuestion (const juce::String& title, const juce::String& message, const juce::String& buttonText,
                        DialogCallback onConfirm);
-    void closeDialogsAndMenus();
+    void closeDialogs();
 
     void overwriteUserPreset (const juce::String& name, const juce::String& replacedName);
     void renameOverExistingPreset (const juce::String& oldName, const juce::String& newName,

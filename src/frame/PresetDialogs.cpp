@@ -100,6 +100,29 @@ void MenuBar::centerDialogInWindow (juce::AlertWindow& dialog)
     dialog.centreAroundComponent (host, width, height);
 }
 
+void MenuBar::closeDialogs()
+{
+    // Each open dialog answers 0 (as for "Cancel") a moment later, when the bar is gone: the name
+    // dialogs' callbacks then delete them, the framework deletes the others. Their callbacks keep
+    // the shared look alive until then.
+    auto& modalManager = *juce::ModalComponentManager::getInstance();
+    juce::Array<juce::Component::SafePointer<juce::Component>> dialogs;
+
+    for (int i = 0; i < modalManager.getNumModalComponents(); ++i)
+        if (auto* dialog = dynamic_cast<juce::AlertWindow*> (modalManager.getModalComponent (i)))
+            if (&dialog->getLookAndFeel() == dialogLookAndFeel.get())
+                dialogs.add (dialog);
+
+    for (auto& dialog : dialogs)
+    {
+        if (dialog == nullptr)
+            continue;
+
+        dialog->setVisible (false);
+        dialog->exitModalState (0);
+    }
+}
+
 void MenuBar::openNameDialog (const juce::String& title, const juce::String& message, const juce::String& buttonText,
                               const juce::String& initialName, NameCallback onAccept)
 {
