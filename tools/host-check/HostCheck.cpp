@@ -5,7 +5,7 @@
     through each format's host state into a new instance and read back from it.
 
     It links none of the plug-in's code: everything it knows about the plug-in comes through the
-    hosting formats, as it would in a DAW. It needs no display and creates no editor.
+    hosting formats, as it would in a DAW. With a display it also opens the editor (EditorCheck.cpp).
 
     Usage: VornaHostCheck [--vst3 BUNDLE.vst3] [--lv2 BUNDLE.lv2 [--lv2-uri URI]]
     Prints one line per check and exits with 1 if any check failed.
@@ -17,6 +17,8 @@
 // JUCE's own hosting code defines their IDs.
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
+#include "EditorCheck.h"
 
 #include <array>
 #include <charconv>
@@ -773,6 +775,8 @@ public:
         checkLayouts (*plugin);
         checkProcessing (*plugin);
         checkParameterReachesAudio (*plugin);
+        checkEditor (*plugin, { [this] (bool ok, const String& what, const String& detail) { return checker.check (ok, what, detail); },
+                                [this] (const String& text) { checker.note (text); } });
         plugin.reset();
 
         checkStateRoundTrip();
