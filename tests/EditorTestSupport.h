@@ -96,6 +96,7 @@ namespace test
             component.removeFromDesktop();
         }
 
+        void move (juce::Point<float> position)    { send (position, false); }
         void press (juce::Point<float> position)   { send (position, true); }
         void drag (juce::Point<float> position)    { send (position, true); }
         void release (juce::Point<float> position) { send (position, false); }

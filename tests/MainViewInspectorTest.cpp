@@ -40,16 +40,13 @@ namespace
             return steps;
         }
 
-        /** Types text into a knob's value box and presses return. */
+        /** Enters text into a knob's value box, as its editor does when the user presses return. */
         static void type (juce::Slider& knob, const juce::String& text)
         {
             auto* box = Access::valueBox (knob);
             ASSERT_NE (box, nullptr);
-            box->showEditor();
-            auto* editor = box->getCurrentTextEditor();
-            ASSERT_NE (editor, nullptr);
-            editor->setText (text, false);
-            box->hideEditor (false);
+            ASSERT_TRUE (box->isEditable());
+            box->setText (text, juce::sendNotificationSync);
         }
 
         test::Processor processor;
@@ -422,5 +419,32 @@ namespace
         EXPECT_EQ (processor.getUndoDescription(), "Edit Band");
         EXPECT_EQ (undoAll(), 1);
         EXPECT_FLOAT_EQ (selectedBand().frequency, 1000.0f);
+    }
+
+    TEST_F (InspectorMouseFixture, HoveringATypeButtonShowsItsTitle)
+    {
+        makeView ({ bell });
+        test::DesktopMouse mouse (*view);
+        auto& button = Access::typeButton (*view, test::Type::HighShelf);
+
+        juce::TooltipWindow* tooltips = nullptr;
+
+        for (auto* child : view->getChildren())
+            if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
+                tooltips = window;
+
+        ASSERT_NE (tooltips, nullptr);
+        EXPECT_EQ (tooltips->getTipFor (button), "High Shelf");
+        EXPECT_EQ (view->getIndexOfChildComponent (tooltips), view->getNumChildComponents() - 1) << "in front of every control";
+
+        // Tooltips show only while the plug-in's window is the active one, as after a click into it.
+        // The pointer itself moves there: tooltips follow the system's pointer, not a synthesized one.
+        view->getPeer()->grabFocus();
+        juce::Desktop::setMousePosition (view->localPointToGlobal (button.getBounds().getCentre()));
+        mouse.move (button.getBounds().getCentre().toFloat());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+
+        EXPECT_TRUE (tooltips->isVisible());
+        EXPECT_TRUE (tooltips->getBounds().intersects (button.getBounds().expanded (40)));
     }
 }

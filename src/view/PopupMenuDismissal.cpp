@@ -12,7 +12,9 @@ namespace
 
 int dismissPopupMenusDrawnWith (const juce::LookAndFeel& look)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // A plug-in's editor may be destroyed on the host's thread with the message manager locked;
+    // the menus then leave their modal state on the message thread, soon after.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     // Every open menu window is a modal component (its sub-menus too, in front of it); collect them
     // first, because leaving the modal state changes the manager's list.

@@ -9,5 +9,7 @@
     A component that lends its own look to the menus it opens calls this before the look is
     destroyed (in its destructor): the framework keeps such a menu open after its owner has gone,
     and a menu shown without a target component never notices. Returns the number of menu windows
-    closed. Message thread only. */
+    closed. Call it on the message thread or with the message manager locked (a plug-in's editor
+    can be destroyed on the host's thread under the lock): the menus are hidden at once, and leave
+    their modal state on the message thread. */
 int dismissPopupMenusDrawnWith (const juce::LookAndFeel& look);

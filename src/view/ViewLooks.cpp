@@ -25,6 +25,20 @@ namespace
         return (float) (0.005 * (double) view.getWidth());
     }
 
+    /** A control's base colour, brightened while it is pressed or else while the pointer is over
+        it; a disabled control ignores both. */
+    juce::Colour brightenedByPointer (juce::Colour base, bool enabled, bool down, bool highlighted,
+                                      float pressedAmount, float hoverAmount)
+    {
+        if (! enabled)
+            return base;
+
+        if (down)
+            return base.brighter (pressedAmount);
+
+        return highlighted ? base.brighter (hoverAmount) : base;
+    }
+
     void fillVerticalGradient (juce::Graphics& g, juce::Rectangle<float> box, juce::Colour top, juce::Colour bottom,
                                float corner)
     {
@@ -150,15 +164,11 @@ void View::ButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::But
     const auto enabled = button.isEnabled();
     const auto lit = button.getToggleState() && powerOn;
 
-    auto base = ! enabled ? juce::Colour (0x70090D12)
-              : lit       ? owner.getPaletteColour (accentColour).darker (0.55f).withAlpha ((juce::uint8) 0xEB)
-              : powerOn   ? juce::Colour (0xC4090F16)
-                          : juce::Colour (0xD60B0D10);
-
-    if (enabled && down)
-        base = base.brighter (0.08f);
-    else if (enabled && highlighted)
-        base = base.brighter (0.04f);
+    const auto base = brightenedByPointer (! enabled ? juce::Colour (0x70090D12)
+                                           : lit     ? owner.getPaletteColour (accentColour).darker (0.55f).withAlpha ((juce::uint8) 0xEB)
+                                           : powerOn ? juce::Colour (0xC4090F16)
+                                                     : juce::Colour (0xD60B0D10),
+                                           enabled, down, highlighted, 0.08f, 0.04f);
 
     const auto box = outlineBox (button);
     const auto corner = cornerFor (owner);
@@ -189,15 +199,11 @@ void View::DefaultModeButtonLookAndFeel::drawButtonBackground (juce::Graphics& g
     const auto enabled = button.isEnabled();
     const auto lit = button.getToggleState() && powerOn;
 
-    auto base = ! enabled ? juce::Colour (0x70080D12)
-              : lit       ? juce::Colour (0xE42C6580)
-              : powerOn   ? juce::Colour (0xD60E171F)
-                          : juce::Colour (0xDC0B0E11);
-
-    if (enabled && down)
-        base = base.brighter (0.1f);
-    else if (enabled && highlighted)
-        base = base.brighter (0.05f);
+    const auto base = brightenedByPointer (! enabled ? juce::Colour (0x70080D12)
+                                           : lit     ? juce::Colour (0xE42C6580)
+                                           : powerOn ? juce::Colour (0xD60E171F)
+                                                     : juce::Colour (0xDC0B0E11),
+                                           enabled, down, highlighted, 0.1f, 0.05f);
 
     const auto box = outlineBox (button);
     fillVerticalGradient (g, box, base.brighter (0.1f), base.darker (0.18f), 6.5f);
@@ -295,19 +301,11 @@ void View::BandTypeButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce:
     const auto enabled = button.isEnabled();
     const auto active = button.getToggleState() && powerOn;
 
-    auto base = juce::Colour (0x70080C11);
-
-    if (enabled)
-    {
-        base = active  ? owner.getPaletteColour (accentColour).darker (0.7f).withAlpha ((juce::uint8) 0xF0)
-             : powerOn ? juce::Colour (0xD00A1017)
-                       : juce::Colour (0xD6090B0D);
-
-        if (down)
-            base = base.brighter (0.08f);
-        else if (highlighted)
-            base = base.brighter (0.05f);
-    }
+    const auto base = brightenedByPointer (! enabled ? juce::Colour (0x70080C11)
+                                           : active  ? owner.getPaletteColour (accentColour).darker (0.7f).withAlpha ((juce::uint8) 0xF0)
+                                           : powerOn ? juce::Colour (0xD00A1017)
+                                                     : juce::Colour (0xD6090B0D),
+                                           enabled, down, highlighted, 0.08f, 0.05f);
 
     const auto corner = cornerFor (owner);
     fillVerticalGradient (g, box, base.brighter (0.1f), base.darker (0.12f), corner);
