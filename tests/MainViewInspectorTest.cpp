@@ -424,6 +424,10 @@ namespace
     TEST_F (InspectorMouseFixture, HoveringATypeButtonShowsItsTitle)
     {
         makeView ({ bell });
+
+        // This test moves the display's real pointer; its window keeps clear of the top-left corner
+        // where the other tests' windows open, as test processes run side by side.
+        view->setTopLeftPosition (960, 530);
         test::DesktopMouse mouse (*view);
         auto& button = Access::typeButton (*view, test::Type::HighShelf);
 
@@ -434,7 +438,6 @@ namespace
                 tooltips = window;
 
         ASSERT_NE (tooltips, nullptr);
-        EXPECT_EQ (tooltips->getTipFor (button), "High Shelf");
         EXPECT_EQ (view->getIndexOfChildComponent (tooltips), view->getNumChildComponents() - 1) << "in front of every control";
 
         // Tooltips show only while the plug-in's window is the active one, as after a click into it.
@@ -444,6 +447,7 @@ namespace
         mouse.move (button.getBounds().getCentre().toFloat());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
 
+        EXPECT_EQ (tooltips->getTipFor (button), "High Shelf");
         EXPECT_TRUE (tooltips->isVisible());
         EXPECT_TRUE (tooltips->getBounds().intersects (button.getBounds().expanded (40)));
     }
