@@ -2,7 +2,8 @@
 
 #include "PluginEditor.h"
 
-const std::array<const char*, 4> VornaEqualizerAudioProcessor::parameterIds { "power", "defaultMode", "mix", "output" };
+const std::array<const char*, VornaEqualizerAudioProcessor::numHostParameters>
+    VornaEqualizerAudioProcessor::parameterIds { "power", "defaultMode", "mix", "output" };
 
 juce::AudioProcessorValueTreeState::ParameterLayout VornaEqualizerAudioProcessor::createParameterLayout()
 {
@@ -29,8 +30,12 @@ VornaEqualizerAudioProcessor::VornaEqualizerAudioProcessor()
                apvts.getRawParameterValue ("power") },
              analyser)
 {
-    for (const auto* id : parameterIds)
-        apvts.addParameterListener (id, this);
+    for (size_t i = 0; i < parameterIds.size(); ++i)
+    {
+        hostParameters[i] = apvts.getParameter (parameterIds[i]);
+        hostParameterValues[i] = apvts.getRawParameterValue (parameterIds[i]);
+        apvts.addParameterListener (parameterIds[i], this);
+    }
 
     appData = appInfo;
     presetManager.appData = appData;

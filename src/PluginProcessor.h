@@ -121,11 +121,15 @@ public:
 
     //==============================================================================
     /** The whole state as one tree: the parameter state with the preset info and the saved window
-        size as root properties, and a last child "bands" with all ten slots. */
+        size as root properties, and a last child "bands" with all ten slots. Never a mixture: it is
+        taken under the lock that guards applying a state. */
     juce::ValueTree createFullState();
 
-    /** Applies a full-state tree under the callback lock: parameters found in it, all ten bands when
-        it holds "bands", the preset info when asked, the saved window size; then resets the DSP. */
+    /** Applies a full-state tree: parameters found in it, all ten bands when it holds "bands", the
+        preset info when asked, the saved window size, and resets the DSP. Everything is prepared
+        first; the callback lock is held only while the prepared values are swapped in, so the audio
+        thread sees the old state or the new one, never a mixture. The host hears of the parameters
+        after that lock is released. */
     void restoreFullState (const juce::ValueTree& state, bool restorePresetInfo);
 
     //==============================================================================
@@ -163,18 +167,30 @@ public:
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-    static const std::array<const char*, 4> parameterIds;
+    static constexpr size_t numHostParameters = 4;
+    static const std::array<const char*, numHostParameters> parameterIds;
 
     class FullStateUndoAction;
+    struct PreparedState;
+    using ParameterFlags = std::array<bool, numHostParameters>;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void discardUndoTransaction();
     void stepThroughHistory (bool (juce::UndoManager::*canStep)() const, bool (juce::UndoManager::*step)());
-    void replaceParameterState (juce::ValueTree parameterState);
-    void restoreBands (const juce::ValueTree& bands);
+    juce::ValueTree sanitisedParameterState (const juce::ValueTree& state);
+    void prepareParameterValues (PreparedState& prepared) const;
+    void applyPreparedState (PreparedState& prepared);
+    ParameterFlags swapInParameters (const PreparedState& prepared) noexcept;
+    void swapInBands (const PreparedState& prepared) noexcept;
+    void replaceParameterState (PreparedState& prepared, const ParameterFlags& changed);
+    void reportParameters (const ParameterFlags& which);
     void storeBand (int index, const BandParameters& parameters);
     void resetAllBands();
     void markModifiedUnlessRestoring() noexcept;
+
+    // The four parameters in host order, and the values the audio thread reads of them.
+    std::array<juce::RangedAudioParameter*, numHostParameters> hostParameters {};
+    std::array<std::atomic<float>*, numHostParameters> hostParameterValues {};
 
     double currentSampleRate = 44100.0;
     OutputAnalyser analyser;
@@ -201,8 +217,9 @@ private:
     std::atomic<float> savedWindowHeight { 600.0f };
 
     // The open transaction and the history are shared by the message thread and whatever thread
-    // the host restores a state from. undoLock guards them; it is always taken before the callback
-    // lock, never inside it, and never on the audio thread.
+    // the host restores or saves a state from. undoLock guards them and every application and
+    // capture of a whole state; it is always taken before the callback lock, never inside it, and
+    // never on the audio thread.
     juce::CriticalSection undoLock;
     juce::UndoManager undoManager;
     bool undoTransactionOpen = false;

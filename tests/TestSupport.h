@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -27,6 +28,41 @@ namespace test
 
         return juce::File (pattern);
     }
+
+    /** Points HOME at a new temporary folder (the user presets' folder lies under it) for its
+        lifetime, then puts HOME back and removes the folder. */
+    class ScopedTemporaryHome
+    {
+    public:
+        ScopedTemporaryHome()
+        {
+            if (const auto* home = std::getenv ("HOME"))
+                previousHome = home;
+
+            if (const auto* config = std::getenv ("XDG_CONFIG_HOME"))
+                previousConfig = config;
+
+            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+            unsetenv ("XDG_CONFIG_HOME");
+        }
+
+        ~ScopedTemporaryHome()
+        {
+            setenv ("HOME", previousHome.c_str(), 1);
+
+            if (! previousConfig.empty())
+                setenv ("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
+
+            folder.deleteRecursively();
+        }
+
+        bool isValid() const { return folder.isDirectory(); }
+
+        const juce::File folder = makeUniqueTemporaryFolder ("vorna-home");
+
+    private:
+        std::string previousHome, previousConfig;
+    };
 
     /** A stereo or mono processor with its layout set and prepared for playback. */
     inline std::unique_ptr<Processor> makePreparedProcessor (int numChannels, double sampleRate, int maxBlock)

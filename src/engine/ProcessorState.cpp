@@ -1,6 +1,8 @@
 // The processor's memory: the full-state tree and the host blob, undo transactions, the undoable
 // band edits, and the factory and user presets.
 
+#include <optional>
+
 #include "PluginProcessor.h"
 #include "engine/FactoryPresets.h"
 #include "engine/FullStateTree.h"
@@ -61,15 +63,77 @@ private:
 };
 
 //==============================================================================
+/** Everything a complete state sets, built before the callback lock is taken. */
+struct VornaEqualizerAudioProcessor::PreparedState
+{
+    struct PresetInfo
+    {
+        juce::String name;
+        bool isUser = false, modified = false;
+    };
+
+    enum class WindowSize
+    {
+        keep,
+        set,
+        clear
+    };
+
+    /** Becomes the parameter state; each parameter takes the value of the child it binds to. */
+    juce::ValueTree parameterState;
+    std::array<juce::ValueTree, numHostParameters> boundChildren;
+    std::array<float, numHostParameters> parameterValues {};
+
+    /** Set every parameter (and report each to the host) even where its value stays the same. */
+    bool setEveryParameter = false;
+
+    std::optional<FullStateTree::BandTable> bands;
+    std::optional<PresetInfo> presetInfo;
+    WindowSize windowSize = WindowSize::keep;
+    float windowWidth = 0.0f, windowHeight = 0.0f;
+};
+
+namespace
+{
+    /** The child the framework's parameter state binds a parameter to: the (last) one carrying its id. */
+    juce::ValueTree findBoundChild (const juce::ValueTree& parameterState, const juce::String& id)
+    {
+        juce::ValueTree bound;
+
+        for (const auto& child : parameterState)
+            if (child[Keys::id].toString() == id)
+                bound = child;
+
+        return bound;
+    }
+
+    /** Sets a flag for its lifetime and then puts back what the flag was. */
+    class ScopedFlag
+    {
+    public:
+        explicit ScopedFlag (std::atomic<bool>& f) noexcept : flag (f), previous (f.exchange (true)) {}
+        ~ScopedFlag() { flag.store (previous); }
+
+    private:
+        std::atomic<bool>& flag;
+        const bool previous;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedFlag)
+    };
+}
+
+//==============================================================================
 juce::ValueTree VornaEqualizerAudioProcessor::createFullState()
 {
+    // A save, a snapshot or a preset file never holds half of a state being applied.
+    const juce::ScopedLock lock (undoLock);
     auto state = apvts.copyState();
 
     if (! state.isValid())
         return {};
 
     {
-        const juce::ScopedLock lock (presetInfoLock);
+        const juce::ScopedLock info (presetInfoLock);
         state.setProperty (Keys::presetName, currentPresetName, nullptr);
         state.setProperty (Keys::presetIsUser, currentPresetIsUser, nullptr);
     }
@@ -81,7 +145,7 @@ juce::ValueTree VornaEqualizerAudioProcessor::createFullState()
 
     FullStateTree::BandTable table;
     {
-        const juce::ScopedLock lock (bandLock);
+        const juce::ScopedLock bands (bandLock);
         table = bandTable;
     }
 
@@ -94,36 +158,35 @@ void VornaEqualizerAudioProcessor::restoreFullState (const juce::ValueTree& stat
     if (! state.isValid())
         return;
 
-    const juce::ScopedLock lock (getCallbackLock());
-
     using FullStateTree::readBool, FullStateTree::readFloat;
     constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
-    const auto presetName = state.getProperty (Keys::presetName, "Presets").toString();
-    const auto presetIsUser = readBool (state[Keys::presetIsUser], false);
-    const auto presetModified = readBool (state[Keys::presetModified], false);
-    const auto width = readFloat (state.getProperty (Keys::windowWidth, (double) savedWindowWidth.load()), notANumber);
-    const auto height = readFloat (state.getProperty (Keys::windowHeight, (double) savedWindowHeight.load()), notANumber);
-    const auto sizeSet = readBool (state[Keys::windowSizeSet], false);
-    const auto bands = state.getChildWithName (Keys::bands);
-
-    replaceParameterState (state.createCopy());
-
-    if (bands.isValid())
-        restoreBands (bands);
+    PreparedState prepared;
 
     if (restorePresetInfo)
-        setCurrentPresetInfo (presetName, presetIsUser, presetModified);
+        prepared.presetInfo = PreparedState::PresetInfo { state.getProperty (Keys::presetName, "Presets").toString(),
+                                                          readBool (state[Keys::presetIsUser], false),
+                                                          readBool (state[Keys::presetModified], false) };
 
-    if (sizeSet && std::isfinite (width) && std::isfinite (height))
-        setSavedWindowSize (width, height);
-    else
-        clearSavedWindowSize();
+    const auto width = readFloat (state.getProperty (Keys::windowWidth, (double) savedWindowWidth.load()), notANumber);
+    const auto height = readFloat (state.getProperty (Keys::windowHeight, (double) savedWindowHeight.load()), notANumber);
+    const auto sizeSet = readBool (state[Keys::windowSizeSet], false) && std::isfinite (width) && std::isfinite (height);
+    prepared.windowSize = sizeSet ? PreparedState::WindowSize::set : PreparedState::WindowSize::clear;
+    prepared.windowWidth = width;
+    prepared.windowHeight = height;
 
-    resetDSP();
+    if (const auto bands = state.getChildWithName (Keys::bands); bands.isValid())
+        prepared.bands = FullStateTree::readBandsTree (bands);
+
+    const juce::ScopedLock lock (undoLock);
+    prepared.parameterState = sanitisedParameterState (state);
+    prepareParameterValues (prepared);
+    applyPreparedState (prepared);
 }
 
-void VornaEqualizerAudioProcessor::replaceParameterState (juce::ValueTree parameterState)
+juce::ValueTree VornaEqualizerAudioProcessor::sanitisedParameterState (const juce::ValueTree& state)
 {
+    auto parameterState = state.createCopy();
+
     // The bands live in the band table, never in the parameter state.
     for (auto child = parameterState.getChildWithName (Keys::bands); child.isValid();
          child = parameterState.getChildWithName (Keys::bands))
@@ -132,28 +195,116 @@ void VornaEqualizerAudioProcessor::replaceParameterState (juce::ValueTree parame
     // The framework binds a parameter to any child carrying its id and parses that child's value
     // text itself: each parameter gets exactly one "PARAM" child, whose value is a finite number
     // read here (or the current value) or absent (the default).
-    for (const auto* id : parameterIds)
-    {
-        const auto* parameter = apvts.getParameter (id);
-        FullStateTree::keepOneParameterChild (parameterState, id, parameter->convertFrom0to1 (parameter->getValue()));
-    }
+    for (size_t i = 0; i < parameterIds.size(); ++i)
+        FullStateTree::keepOneParameterChild (parameterState, parameterIds[i],
+                                              hostParameters[i]->convertFrom0to1 (hostParameters[i]->getValue()));
 
-    isRestoringState.store (true);
-    apvts.replaceState (parameterState);
-    isRestoringState.store (false);
+    return parameterState;
 }
 
-void VornaEqualizerAudioProcessor::restoreBands (const juce::ValueTree& bands)
+void VornaEqualizerAudioProcessor::prepareParameterValues (PreparedState& prepared) const
 {
-    const auto table = FullStateTree::readBandsTree (bands);
+    // The value each parameter takes from the tree, as the framework's parameter state reads it: the
+    // bound child's "value", or the default where it has none.
+    for (size_t i = 0; i < parameterIds.size(); ++i)
+    {
+        const auto* parameter = hostParameters[i];
+        const auto child = findBoundChild (prepared.parameterState, parameterIds[i]);
+        prepared.boundChildren[i] = child;
+        prepared.parameterValues[i] = child.hasProperty (Keys::value)
+                                          ? (float) FullStateTree::toDouble (child[Keys::value])
+                                          : parameter->convertFrom0to1 (parameter->getDefaultValue());
+    }
+}
+
+void VornaEqualizerAudioProcessor::applyPreparedState (PreparedState& prepared)
+{
+    // Called with undoLock held, which keeps other appliers and every capture of the state out.
+    ParameterFlags changed {};
+
+    {
+        const juce::ScopedLock audio (getCallbackLock());
+        changed = swapInParameters (prepared);
+        swapInBands (prepared);
+        resetDSP();
+    }
+
+    replaceParameterState (prepared, changed);
+
+    auto reported = changed;
+
+    if (prepared.setEveryParameter)
+        reported.fill (true);
+
+    reportParameters (reported);
+
+    if (const auto& info = prepared.presetInfo)
+        setCurrentPresetInfo (info->name, info->isUser, info->modified);
+
+    if (prepared.windowSize == PreparedState::WindowSize::set)
+        setSavedWindowSize (prepared.windowWidth, prepared.windowHeight);
+    else if (prepared.windowSize == PreparedState::WindowSize::clear)
+        clearSavedWindowSize();
+}
+
+VornaEqualizerAudioProcessor::ParameterFlags VornaEqualizerAudioProcessor::swapInParameters (const PreparedState& prepared) noexcept
+{
+    // Plain stores: the parameter's own value and the one the audio thread reads. Listeners and the
+    // host hear of it once the callback lock is released.
+    ParameterFlags changed {};
+
+    for (size_t i = 0; i < hostParameters.size(); ++i)
+    {
+        auto* parameter = hostParameters[i];
+        const auto value = prepared.parameterValues[i];
+
+        if (! prepared.setEveryParameter && value == hostParameterValues[i]->load())
+            continue;
+
+        parameter->setValue (parameter->convertTo0to1 (value));
+        hostParameterValues[i]->store (parameter->convertFrom0to1 (parameter->getValue()));
+        changed[i] = true;
+    }
+
+    return changed;
+}
+
+void VornaEqualizerAudioProcessor::swapInBands (const PreparedState& prepared) noexcept
+{
+    if (! prepared.bands.has_value())
+        return;
+
     const juce::ScopedLock lock (bandLock);
 
     for (int slot = 0; slot < numBandSlots; ++slot)
     {
-        bandTable[(size_t) slot] = table[(size_t) slot];
-        live.publish (slot, table[(size_t) slot]);
+        const auto& band = (*prepared.bands)[(size_t) slot];
+        bandTable[(size_t) slot] = band;
+        live.publish (slot, band);
         live.dynamicGainDb[(size_t) slot].store (0.0f);
     }
+}
+
+void VornaEqualizerAudioProcessor::replaceParameterState (PreparedState& prepared, const ParameterFlags& changed)
+{
+    // The tree holds the values the parameters took, so binding to it changes none of them again.
+    for (size_t i = 0; i < hostParameters.size(); ++i)
+        if (changed[i] && prepared.boundChildren[i].isValid())
+            prepared.boundChildren[i].setProperty (Keys::value, (double) hostParameterValues[i]->load(), nullptr);
+
+    const ScopedFlag restoring (isRestoringState);
+    apvts.replaceState (prepared.parameterState);
+}
+
+void VornaEqualizerAudioProcessor::reportParameters (const ParameterFlags& which)
+{
+    // The values are no edit: the parameter state's first report of a parameter also calls its
+    // listeners, and those must not mark the preset modified.
+    const ScopedFlag restoring (isRestoringState);
+
+    for (size_t i = 0; i < hostParameters.size(); ++i)
+        if (which[i])
+            hostParameters[i]->sendValueChangedMessageToListeners (hostParameters[i]->getValue());
 }
 
 void VornaEqualizerAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -354,40 +505,34 @@ juce::StringArray VornaEqualizerAudioProcessor::getFactoryPresetNames() const
 
 void VornaEqualizerAudioProcessor::applyFactoryPreset (const juce::String& name)
 {
-    const juce::ScopedLock undo (undoLock);
-    const juce::ScopedLock lock (getCallbackLock());
+    PreparedState prepared;
+    prepared.bands = FullStateTree::BandTable {};
+    auto& bands = *prepared.bands;
+    auto used = 0;
 
-    beginUndoTransaction ("Factory Preset");
-    isRestoringState.store (true);
-    resetAllBands();
-
-    const std::pair<const char*, float> parameterValues[] = { { "power", 1.0f }, { "mix", 100.0f },
-                                                              { "output", 0.0f }, { "defaultMode", 0.0f } };
-
-    for (const auto& [id, value] : parameterValues)
-    {
-        if (auto* parameter = apvts.getParameter (id))
-        {
-            const auto normalised = parameter->convertTo0to1 (value);
-            parameter->setValue (normalised);
-            parameter->sendValueChangedMessageToListeners (normalised);
-        }
-    }
-
+    // As adding each record to an emptied table would: the k-th record lands in slot k.
     if (const auto* preset = findFactoryPreset (name))
-        for (int i = 0; i < preset->numBands; ++i)
-            addBandDirect (preset->bands[(size_t) i], false);
+        for (; used < preset->numBands; ++used)
+            bands[(size_t) used] = limitedForStore (preset->bands[(size_t) used]);
 
-    if (std::none_of (live.liveActive.begin(), live.liveActive.end(), [] (const auto& a) { return a.load(); }))
+    if (used == 0)
     {
         auto flat = BandParameters {};
         flat.active = true;
-        addBandDirect (flat, false);
+        bands[0] = limitedForStore (flat);
     }
 
-    isRestoringState.store (false);
-    setCurrentPresetInfo (name, false, false);
-    resetDSP();
+    prepared.presetInfo = PreparedState::PresetInfo { name, false, false };
+    prepared.setEveryParameter = true;
+
+    const juce::ScopedLock lock (undoLock);
+    beginUndoTransaction ("Factory Preset");
+
+    prepared.parameterState = apvts.copyState();
+    prepareParameterValues (prepared);
+    prepared.parameterValues = { 1.0f, 0.0f, 100.0f, 0.0f }; // power on, Static, mix 100, output 0 dB
+
+    applyPreparedState (prepared);
     commitUndoTransactionIfNeeded();
 }
 
