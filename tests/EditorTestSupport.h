@@ -66,6 +66,16 @@ struct VornaEqualizerGUITestAccess
     static void setDraggedBandIndex (View& view, int index) { view.graph.draggedBandIndex = index; }
     static void setSelectedBandMode (View& view, test::Mode mode) { view.setSelectedBandMode (mode); }
     static juce::String selectedBandTypeTitle (const View& view) { return view.getSelectedBandTypeTitle(); }
+
+    // The graph
+    static int hoveredBandIndex (const Graph& graph) { return graph.hoveredBandIndex; }
+    static int draggedBandIndex (const Graph& graph) { return graph.draggedBandIndex; }
+    static PlotArea plotArea (const Graph& graph) { return graph.getPlotArea(); }
+    static juce::PopupMenu graphContextMenu (View& view, int hitBandIndex) { return view.createGraphContextMenu (hitBandIndex); }
+    static void graphContextMenuResult (View* view, int itemId, juce::Point<float> position, int hitBandIndex)
+    {
+        View::onGraphContextMenuResult (view, itemId, position, hitBandIndex);
+    }
 };
 
 namespace test

@@ -1,24 +1,377 @@
 #include "view/VornaEqualizerGUI.h"
 
-#include "view/PlotArea.h"
+#include <cmath>
+#include <vector>
+
+#include "engine/BandDesign.h"
+#include "engine/OutputAnalyser.h"
 
 using Graph = VornaEqualizerGUI::GraphComponent;
 
+namespace
+{
+    using Processor = VornaEqualizerAudioProcessor;
+
+    constexpr int numSlots = Processor::numBandSlots;
+
+    juce::PathStrokeType curvedStroke (float width)
+    {
+        return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    }
+
+    /** A vertical gradient over the plot area, as the spectrum and the dynamic area use. */
+    juce::ColourGradient plotGradient (const PlotArea& plot, juce::Colour top, juce::Colour bottom)
+    {
+        const auto x = plot.left + 0.5f * plot.width;
+        return juce::ColourGradient (top, x, plot.top, bottom, x, plot.bottom(), false);
+    }
+
+    /** Half to the even neighbour is not what pixel positions want: halves go away from zero. */
+    int roundHalfAway (float value) noexcept
+    {
+        return (int) std::round (value);
+    }
+
+    /** A response product in dB, limited to the gain axis; a product that is not positive is the floor. */
+    float productToDb (double product) noexcept
+    {
+        if (! (product > 0.0))
+            return -18.0f;
+
+        return (float) juce::jlimit (-18.0, 18.0, 20.0 * std::log10 (product));
+    }
+
+}
+
+//==============================================================================
 Graph::GraphComponent (VornaEqualizerGUI& ownerView)
     : owner (ownerView)
 {
 }
 
-Graph::~GraphComponent() = default;
+Graph::~GraphComponent()
+{
+    // Closing the editor while a node is held must not leave the "Move Band" transaction open:
+    // every later edit would join it and record nothing of its own.
+    if (draggedBandIndex >= 0)
+        endNodeDrag();
+}
 
+PlotArea Graph::getPlotArea() const
+{
+    return PlotArea::forGraph ((float) getWidth(), (float) getHeight(), (float) owner.getWidth());
+}
+
+//==============================================================================
 void Graph::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xFF0A1117));
+    const auto W = (float) owner.getWidth();
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto powerOn = owner.isPowerOn();
+    const auto cornerSize = 0.013f * W;
+
+    const auto top = juce::Colour (powerOn ? 0xFF0A1117 : 0xFF000000);
+    const auto bottom = juce::Colour (powerOn ? 0xFF050A0F : 0xFF000000);
+    g.setGradientFill (juce::ColourGradient (top, 0.5f * w, 0.0f, bottom, 0.5f * w, h, false));
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
+
+    if (! powerOn)
+    {
+        g.setColour (juce::Colour (0x08FFFFFF));
+        g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), cornerSize, 1.0f);
+        return;
+    }
+
+    const auto plot = getPlotArea();
+
+    drawSpectrum (g, plot);
+    drawGrid (g, plot.toRectangle());
+    drawCurves (g, plot.toRectangle());
+
+    auto& processor = owner.getProcessor();
+    auto anyActive = false;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        if (processor.isBandActive (slot))
+        {
+            anyActive = true;
+            drawNode (g, plot, slot, processor.getBandSnapshot (slot));
+        }
+    }
+
+    if (! anyActive)
+        drawHint (g, plot);
 }
 
-Graph::CurveData Graph::buildCurves (juce::Rectangle<float>) const
+void Graph::drawSpectrum (juce::Graphics& g, const PlotArea& plot) const
 {
-    return {};
+    constexpr auto numPoints = OutputAnalyser::numPoints;
+    auto& processor = owner.getProcessor();
+
+    juce::Path fill, outline;
+    fill.preallocateSpace (3 * (numPoints + 3));
+    outline.preallocateSpace (3 * numPoints);
+
+    for (int i = 0; i < numPoints; ++i)
+    {
+        const juce::Point<float> point { plot.frequencyToX (OutputAnalyser::pointFrequency (i)),
+                                         plot.spectrumDbToY (processor.getSpectrumDb (i)) };
+        if (i == 0)
+        {
+            fill.startNewSubPath (point.x, plot.bottom());
+            outline.startNewSubPath (point);
+        }
+        else
+        {
+            outline.lineTo (point);
+        }
+
+        fill.lineTo (point);
+    }
+
+    fill.lineTo (plot.frequencyToX (OutputAnalyser::pointFrequency (numPoints - 1)), plot.bottom());
+    fill.closeSubPath();
+
+    g.setGradientFill (plotGradient (plot, owner.getPaletteColour (spectrumFillTopColour),
+                                     owner.getPaletteColour (spectrumFillBottomColour)));
+    g.fillPath (fill);
+
+    g.setColour (owner.getPaletteColour (spectrumLineColour));
+    g.strokePath (outline, curvedStroke (0.0022f * (float) owner.getWidth()));
 }
 
-void Graph::drawGrid (juce::Graphics&, juce::Rectangle<float>) const {}
+void Graph::drawGrid (juce::Graphics& g, juce::Rectangle<float> plotRectangle) const
+{
+    static constexpr float freqs[] { 20.0f, 40.0f, 80.0f, 160.0f, 320.0f, 640.0f, 1250.0f, 2500.0f, 5000.0f, 10000.0f, 20000.0f };
+    static constexpr float gains[] { -18.0f, -12.0f, -6.0f, 0.0f, 6.0f, 12.0f, 18.0f };
+
+    const auto plot = PlotArea::fromRectangle (plotRectangle);
+    const auto W = (float) owner.getWidth();
+    const auto lineColour = juce::Colour (0x12FFFFFF);
+    const auto labelColour = juce::Colour (0x6ECDE2EE);
+    const juce::Font labelFont (0.0096f * W);
+
+    g.setColour (lineColour);
+
+    for (const auto f : freqs)
+    {
+        const auto x = plot.frequencyToX (f);
+
+        if (plot.bottom() > plot.top)
+            g.drawVerticalLine (roundHalfAway (x), plot.top, plot.bottom());
+
+        g.setFont (labelFont);
+        g.setColour (labelColour);
+        g.drawText (frequencyGridLabel (f), juce::Rectangle<float> (x - 0.02f * W, plot.bottom() + 0.004f * W, 0.04f * W, 0.016f * W),
+                    juce::Justification::centred, true);
+        g.setColour (lineColour);
+    }
+
+    for (const auto gain : gains)
+    {
+        const auto y = plot.gainToY (gain);
+
+        g.setColour (gain == 0.0f ? juce::Colour (0x5A78DCFF) : lineColour);
+
+        if (plot.right() > plot.left)
+            g.drawHorizontalLine (roundHalfAway (y), plot.left, plot.right());
+
+        g.setColour (labelColour);
+        g.setFont (labelFont);
+        g.drawText (juce::String (juce::roundToInt (gain)) + " dB",
+                    juce::Rectangle<float> (plot.left + 0.004f * W, y - 0.008f * W, 0.058f * W, 0.016f * W),
+                    juce::Justification::centredLeft, true);
+    }
+}
+
+//==============================================================================
+Graph::CurveData Graph::buildCurves (juce::Rectangle<float> plotRectangle) const
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+
+    auto& processor = owner.getProcessor();
+    const auto plot = PlotArea::fromRectangle (plotRectangle);
+    const auto currentRate = processor.getCurrentSampleRate();
+    const auto sampleRate = (double) (float) (currentRate > 1.0 ? currentRate : 44100.0);
+
+    // Above the engine's design limit the filters have no response of their own to show (and the
+    // magnitude would be read above half the sample rate, mirrored): the curve holds its last value.
+    const auto highestEvaluatedFrequency = (double) maximumDesignFrequency (sampleRate);
+
+    std::vector<CurveBand> bands;
+    bands.reserve ((size_t) numSlots);
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        if (! processor.isBandActive (slot))
+            continue;
+
+        const auto snapshot = processor.getBandSnapshot (slot);
+        const auto& band = snapshot.parameters;
+        const auto isDynamic = band.mode == BandMode::Dynamic;
+        bands.push_back ({ static_cast<int> (band.type), band.frequency, band.q, band.gain,
+                           isDynamic ? band.gain + snapshot.dynamicGainDb : band.gain });
+    }
+
+    std::vector<Coefficients::Ptr> staticDesigns, dynamicDesigns;
+
+    for (const auto& band : bands)
+    {
+        const auto type = effectiveType (band.type);
+        staticDesigns.push_back (makeBandCoefficients (type, band.frequency, band.q, band.gain, sampleRate));
+        dynamicDesigns.push_back (makeBandCoefficients (type, band.frequency, band.q, band.effectiveGain, sampleRate));
+    }
+
+    const auto combinedDb = [sampleRate] (const std::vector<Coefficients::Ptr>& designs, double frequency)
+    {
+        auto product = 1.0;
+
+        for (const auto& design : designs)
+            product *= design->getMagnitudeForFrequency (frequency, sampleRate);
+
+        return productToDb (product);
+    };
+
+    const auto numColumns = (int) plot.width + 1;
+    std::vector<juce::Point<float>> staticPoints ((size_t) numColumns), dynamicPoints ((size_t) numColumns);
+    auto largestDistance = 0.0f;
+
+    for (int i = 0; i < numColumns; ++i)
+    {
+        const auto x = plot.left + (float) i;
+        const auto frequency = juce::jmin ((double) plot.xToFrequency (x), highestEvaluatedFrequency);
+
+        staticPoints[(size_t) i] = { x, plot.gainToY (combinedDb (staticDesigns, frequency)) };
+        dynamicPoints[(size_t) i] = { x, plot.gainToY (combinedDb (dynamicDesigns, frequency)) };
+        largestDistance = juce::jmax (largestDistance, std::abs (staticPoints[(size_t) i].y - dynamicPoints[(size_t) i].y));
+    }
+
+    CurveData curves;
+    curves.staticCurve.preallocateSpace (3 * numColumns);
+    curves.dynamicCurve.preallocateSpace (3 * numColumns);
+
+    for (int i = 0; i < numColumns; ++i)
+    {
+        if (i == 0)
+        {
+            curves.staticCurve.startNewSubPath (staticPoints[0]);
+            curves.dynamicCurve.startNewSubPath (dynamicPoints[0]);
+        }
+        else
+        {
+            curves.staticCurve.lineTo (staticPoints[(size_t) i]);
+            curves.dynamicCurve.lineTo (dynamicPoints[(size_t) i]);
+        }
+    }
+
+    curves.isValid = true;
+    curves.showDynamic = largestDistance > 0.6f;
+
+    if (curves.showDynamic)
+    {
+        curves.dynamicArea.preallocateSpace (6 * numColumns + 1);
+        curves.dynamicArea.startNewSubPath (staticPoints[0]);
+
+        for (int i = 1; i < numColumns; ++i)
+            curves.dynamicArea.lineTo (staticPoints[(size_t) i]);
+
+        for (int i = numColumns; --i >= 0;)
+            curves.dynamicArea.lineTo (dynamicPoints[(size_t) i]);
+
+        curves.dynamicArea.closeSubPath();
+    }
+
+    return curves;
+}
+
+void Graph::drawCurves (juce::Graphics& g, juce::Rectangle<float> plotRectangle) const
+{
+    const auto curves = buildCurves (plotRectangle);
+
+    if (! curves.isValid)
+        return;
+
+    const auto W = (float) owner.getWidth();
+    const auto plot = PlotArea::fromRectangle (plotRectangle);
+
+    if (curves.showDynamic)
+    {
+        g.setGradientFill (plotGradient (plot, owner.getPaletteColour (dynamicFillTopColour),
+                                         owner.getPaletteColour (dynamicFillBottomColour)));
+        g.fillPath (curves.dynamicArea);
+    }
+
+    g.setColour (owner.getPaletteColour (curveGlowColour));
+    g.strokePath (curves.staticCurve, curvedStroke (0.009f * W));
+    g.setColour (owner.getPaletteColour (accentLightColour));
+    g.strokePath (curves.staticCurve, curvedStroke (0.0038f * W));
+
+    if (curves.showDynamic)
+    {
+        g.setColour (owner.getPaletteColour (dynamicAccentColour).withAlpha ((juce::uint8) 0xF0));
+        g.strokePath (curves.dynamicCurve, curvedStroke (0.0024f * W));
+    }
+}
+
+//==============================================================================
+void Graph::drawNode (juce::Graphics& g, const PlotArea& plot, int slot,
+                      const VornaEqualizerAudioProcessor::BandSnapshot& snapshot) const
+{
+    const auto& band = snapshot.parameters;
+    const auto W = (float) owner.getWidth();
+    const auto r = 0.0102f * W;
+    const auto centre = nodePosition (plot, band);
+    const auto isDynamic = band.mode == BandMode::Dynamic;
+
+    const auto base = owner.getPaletteColour (isDynamic ? dynamicNodeColour : staticNodeColour);
+    const auto amount = isDynamic ? juce::jmin (1.0f, std::abs (snapshot.dynamicGainDb) / juce::jmax (std::abs (band.range), 0.1f))
+                                  : 0.0f;
+
+    const auto isSelected = slot == owner.getSelectedBandIndex();
+    const auto isHovered = slot == hoveredBandIndex;
+    const auto fillColour = isSelected ? base.brighter (0.3f) : base;
+    const auto ringColour = isSelected ? juce::Colour (0xFFFFFFFF) : base.brighter (isHovered ? 0.35f : 0.12f);
+    const auto ringWidth = isSelected ? 0.0024f * W * 1.5f : 0.0024f * W;
+
+    const auto circle = [centre] (float radius)
+    {
+        return juce::Rectangle<float> (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
+    };
+
+    if (isDynamic)
+    {
+        const auto alpha = 0.15f + 0.22f * amount;
+        g.setColour (fillColour.withAlpha ((juce::uint8) std::round (255.0f * alpha)));
+        g.fillEllipse (circle ((1.8f + 0.9f * amount) * r));
+    }
+
+    g.setColour (juce::Colour (0xB403070A));
+    g.fillEllipse (circle (1.18f * r));
+
+    g.setColour (fillColour);
+    g.fillEllipse (circle (r));
+
+    if (isDynamic && amount > 0.02f)
+    {
+        const auto barHeight = 1.35f * r * amount;
+        g.setColour (juce::Colour (0xD0ECFAF6));
+        g.fillRoundedRectangle (centre.x - 0.18f * r, centre.y + 0.54f * r - barHeight, 0.36f * r, barHeight, 0.12f * r);
+    }
+
+    g.setColour (ringColour);
+    g.drawEllipse (circle (1.18f * r), ringWidth);
+}
+
+void Graph::drawHint (juce::Graphics& g, const PlotArea& plot) const
+{
+    const auto W = (float) owner.getWidth();
+
+    g.setColour (juce::Colour (0xBCD6E5ED));
+    g.setFont (juce::Font (0.0098f * W));
+    g.drawFittedText ("Use + Add Band or right-click the display to create a band.",
+                      juce::Rectangle<int> (roundHalfAway (plot.left + 0.007f * W), roundHalfAway (plot.bottom() - 0.03f * W),
+                                            roundHalfAway (0.48f * plot.width), roundHalfAway (0.022f * W)),
+                      juce::Justification::centredLeft, 2);
+}

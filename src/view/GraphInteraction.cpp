@@ -1,21 +1,277 @@
 #include "view/VornaEqualizerGUI.h"
 
-#include "view/PlotArea.h"
+#include <cmath>
 
 using Graph = VornaEqualizerGUI::GraphComponent;
 
-int Graph::hitTestBand (juce::Point<float>) const
+namespace
 {
-    return -1;
+    constexpr int numSlots = VornaEqualizerAudioProcessor::numBandSlots;
+
+    /** Item ids of the graph's context menu. Adding a band of type k is firstAddItemId + k. */
+    enum GraphMenuItem : int
+    {
+        firstAddItemId = 1001,
+        deleteBandItemId = 1101,
+        setStaticItemId = 1102,
+        setDynamicItemId = 1103
+    };
+
+    constexpr const char* addItemTitles[] { "Add Bell", "Add Low Shelf", "Add High Shelf",
+                                            "Add High-pass", "Add Low-pass", "Add Notch" };
+
+    constexpr int numAddItems = (int) std::size (addItemTitles);
+
+    /** The menu opens with the right button, or with Ctrl held whatever the button. (The
+        framework's own test is the right button alone on some platforms.) */
+    bool isContextMenuClick (const juce::ModifierKeys& mods) noexcept
+    {
+        return mods.isPopupMenu() || mods.isCtrlDown();
+    }
+
+    /** Shift or Alt turns a drag of any band into a Q drag. */
+    bool isQDrag (const BandParameters& band, const juce::ModifierKeys& mods) noexcept
+    {
+        return isPassFilter (band.type) || mods.isShiftDown() || mods.isAltDown();
+    }
 }
 
-void Graph::mouseMove (const juce::MouseEvent&) {}
-void Graph::mouseExit (const juce::MouseEvent&) {}
-void Graph::mouseDown (const juce::MouseEvent&) {}
-void Graph::mouseDrag (const juce::MouseEvent&) {}
-void Graph::mouseUp (const juce::MouseEvent&) {}
-void Graph::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
+//==============================================================================
+int Graph::hitTestBand (juce::Point<float> position) const
+{
+    const auto radius = 0.012f * (float) owner.getWidth();
+    const auto plot = getPlotArea();
+    auto& processor = owner.getProcessor();
 
-void VornaEqualizerGUI::showGraphContextMenu (juce::Point<float>, int) {}
+    auto best = radius * radius;
+    auto result = -1;
 
-void VornaEqualizerGUI::onGraphContextMenuResult (int, juce::Point<float>, int) {}
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        if (! processor.isBandActive (slot))
+            continue;
+
+        const auto node = nodePosition (plot, processor.getBandSnapshot (slot).parameters);
+        const auto dx = node.x - position.x;
+        const auto dy = node.y - position.y;
+        const auto distanceSquared = dx * dx + dy * dy;
+
+        // At equal distance the later slot wins: its node is drawn on top.
+        if (distanceSquared <= best)
+        {
+            best = distanceSquared;
+            result = slot;
+        }
+    }
+
+    return result;
+}
+
+//==============================================================================
+void Graph::mouseMove (const juce::MouseEvent& event)
+{
+    hoveredBandIndex = hitTestBand (event.position);
+    repaint();
+}
+
+void Graph::mouseExit (const juce::MouseEvent&)
+{
+    hoveredBandIndex = -1;
+    repaint();
+}
+
+void Graph::mouseDown (const juce::MouseEvent& event)
+{
+    owner.grabKeyboardFocus();
+
+    const auto hit = hitTestBand (event.position);
+
+    if (isContextMenuClick (event.mods))
+    {
+        if (hit >= 0)
+            owner.selectBand (hit);
+
+        owner.showGraphContextMenu (event.position, hit);
+    }
+    else if (hit < 0)
+    {
+        owner.selectBand (-1);
+    }
+    else
+    {
+        auto& processor = owner.getProcessor();
+        processor.beginUndoTransaction ("Move Band");
+        draggedBandIndex = hit;
+        mouseDownPosition = event.position;
+        dragStartParameters = processor.getBandSnapshot (hit).parameters;
+        owner.selectBand (hit);
+    }
+
+    repaint();
+}
+
+void Graph::mouseDrag (const juce::MouseEvent& event)
+{
+    if (draggedBandIndex < 0)
+        return;
+
+    auto& processor = owner.getProcessor();
+
+    // The band was removed while held (the host's undo, a restored state): storing the copy taken
+    // at the press would bring it back.
+    if (! processor.isBandActive (draggedBandIndex))
+    {
+        endNodeDrag();
+        return;
+    }
+
+    const auto plot = getPlotArea();
+    auto band = dragStartParameters;
+    band.frequency = plot.xToFrequency (event.position.x);
+
+    // Each event starts from the press, so switching Shift or Alt mid-drag gives back the value
+    // the other mode had changed.
+    if (isQDrag (band, event.mods))
+        band.q = BandLimits::q.limit (dragStartParameters.q * std::pow (2.0f, (mouseDownPosition.y - event.position.y) * 0.01f));
+    else
+        band.gain = plot.yToGain (event.position.y);
+
+    processor.setBandParameters (draggedBandIndex, band);
+    owner.selectBand (draggedBandIndex);
+}
+
+void Graph::mouseUp (const juce::MouseEvent&)
+{
+    endNodeDrag();
+}
+
+void Graph::endNodeDrag()
+{
+    owner.getProcessor().commitUndoTransactionIfNeeded();
+    draggedBandIndex = -1;
+}
+
+void Graph::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    auto& processor = owner.getProcessor();
+    auto index = hitTestBand (event.position);
+
+    if (index < 0)
+        index = owner.getSelectedBandIndex();
+
+    // The view drops a selection whose slot was emptied only at its next tick: until then it
+    // counts as none here.
+    if (! processor.isBandActive (index))
+        return;
+
+    auto band = processor.getBandSnapshot (index).parameters;
+    const auto q = BandLimits::q.limit (band.q * std::pow (1.15f, 6.0f * wheel.deltaY));
+
+    // A Q already at its limit or a sideways scroll changes nothing and must not mark the preset modified.
+    if (std::isfinite (q) && q != band.q)
+    {
+        band.q = q;
+        processor.setBandParameters (index, band);
+    }
+
+    owner.selectBand (index);
+}
+
+//==============================================================================
+juce::PopupMenu VornaEqualizerGUI::createGraphContextMenu (int hitBandIndex)
+{
+    juce::PopupMenu menu, addMenu;
+    menu.setLookAndFeel (&dropdownLookAndFeel);
+    addMenu.setLookAndFeel (&dropdownLookAndFeel);
+
+    auto numActive = 0;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+        if (processor.isBandActive (slot))
+            ++numActive;
+
+    for (int k = 0; k < numAddItems; ++k)
+        addMenu.addItem (firstAddItemId + k, addItemTitles[k], numActive < numSlots);
+
+    menu.addSubMenu ("Add Band", addMenu);
+
+    if (processor.isBandActive (hitBandIndex))
+    {
+        const auto band = processor.getBandSnapshot (hitBandIndex).parameters;
+        menu.addSeparator();
+        menu.addItem (deleteBandItemId, "Delete Band");
+
+        if (! isPassFilter (band.type))
+        {
+            const auto isDynamic = band.mode == BandMode::Dynamic;
+            menu.addItem (setStaticItemId, "Set Static", isDynamic);
+            menu.addItem (setDynamicItemId, "Set Dynamic", ! isDynamic);
+        }
+    }
+
+    return menu;
+}
+
+void VornaEqualizerGUI::showGraphContextMenu (juce::Point<float> position, int hitBandIndex)
+{
+    const juce::Point<int> pixel { (int) std::round (position.x), (int) std::round (position.y) };
+    const auto options = juce::PopupMenu::Options().withTargetScreenArea (graph.localAreaToGlobal (juce::Rectangle<int> (pixel.x, pixel.y, 1, 1)));
+
+    createGraphContextMenu (hitBandIndex)
+        .showMenuAsync (options, [view = juce::Component::SafePointer<VornaEqualizerGUI> (this), position, hitBandIndex] (int itemId)
+                        {
+                            onGraphContextMenuResult (view, itemId, position, hitBandIndex);
+                        });
+}
+
+void VornaEqualizerGUI::onGraphContextMenuResult (juce::Component::SafePointer<VornaEqualizerGUI> view, int itemId,
+                                                  juce::Point<float> position, int hitBandIndex)
+{
+    if (view == nullptr)
+        return;
+
+    auto& self = *view;
+    auto& processor = self.processor;
+
+    if (itemId >= firstAddItemId && itemId < firstAddItemId + numAddItems)
+    {
+        const auto slot = self.addBandAtPosition (position, static_cast<BandType> (itemId - firstAddItemId));
+
+        if (slot != -1)
+            self.selectBand (slot);
+
+        return;
+    }
+
+    // Between the press and the choice the bands may have changed: act only on a slot still in use.
+    if (! processor.isBandActive (hitBandIndex))
+        return;
+
+    if (itemId == deleteBandItemId)
+    {
+        const auto previousSelection = self.selectedBandIndex;
+
+        if (! processor.removeBand (hitBandIndex))
+            return;
+
+        const auto keepsSelection = previousSelection < 0
+                                 || (previousSelection != hitBandIndex && processor.isBandActive (previousSelection));
+
+        if (! keepsSelection)
+        {
+            const auto closest = self.findClosestAvailableBandIndex (hitBandIndex);
+            self.selectedBandIndex = processor.isBandActive (closest) ? closest : -1;
+        }
+
+        self.syncSelectedBandControls();
+        self.updateControlStates();
+        self.repaint();
+    }
+    else if (itemId == setStaticItemId || itemId == setDynamicItemId)
+    {
+        auto band = processor.getBandSnapshot (hitBandIndex).parameters;
+        band.mode = itemId == setStaticItemId ? BandMode::Static : BandMode::Dynamic;
+        processor.setBandParameters (hitBandIndex, band);
+        self.selectBand (hitBandIndex);
+    }
+}

@@ -59,3 +59,22 @@ float PlotArea::spectrumDbToY (float levelDb) const noexcept
 
     return top + height * (6.0f - juce::jmin (levelDb, 6.0f)) / 90.0f;
 }
+
+juce::String frequencyGridLabel (float frequency)
+{
+    if (frequency < 1000.0f)
+        return juce::String (juce::roundToInt (frequency));
+
+    const auto kilohertz = (double) frequency / 1000.0;
+
+    if (frequency < 10000.0f)
+        return juce::String (kilohertz, 1) + "k";
+
+    return juce::String (juce::roundToInt (kilohertz)) + "k";
+}
+
+juce::Point<float> nodePosition (const PlotArea& plot, const BandParameters& band) noexcept
+{
+    const auto gain = isPassFilter (band.type) ? 0.0f : band.gain;
+    return { plot.frequencyToX (band.frequency), plot.gainToY (gain) };
+}

@@ -10,6 +10,7 @@
 
 #include "PluginProcessor.h"
 #include "view/BrandLogoNameOver.h"
+#include "view/PlotArea.h"
 
 /** The equalizer's main view: the response graph, the band inspector (type and mode buttons, seven
     knobs), the power toggle, the add and delete buttons, the default-new-band-mode buttons and the
@@ -97,6 +98,18 @@ public:
 
     private:
         friend struct VornaEqualizerGUITestAccess;
+
+        /** The plot area for the graph's current size and the owner's width. */
+        PlotArea getPlotArea() const;
+
+        void drawSpectrum (juce::Graphics&, const PlotArea&) const;
+        void drawCurves (juce::Graphics&, juce::Rectangle<float> plot) const;
+        void drawNode (juce::Graphics&, const PlotArea&, int slot,
+                       const VornaEqualizerAudioProcessor::BandSnapshot&) const;
+        void drawHint (juce::Graphics&, const PlotArea&) const;
+
+        /** Ends a node drag: commits its "Move Band" transaction and forgets the dragged slot. */
+        void endNodeDrag();
 
         VornaEqualizerGUI& owner;
         int hoveredBandIndex = -1;
@@ -308,7 +321,12 @@ private:
     void onKnobDragEnd();
 
     // The graph's menu
-    void onGraphContextMenuResult (int itemId, juce::Point<float> position, int hitBandIndex);
+    /** The graph's context menu for a press that hit a slot (-1 for none), not yet shown. */
+    juce::PopupMenu createGraphContextMenu (int hitBandIndex);
+
+    /** What a chosen item of the graph's context menu does; nothing once the view is gone. */
+    static void onGraphContextMenuResult (juce::Component::SafePointer<VornaEqualizerGUI> view, int itemId,
+                                          juce::Point<float> position, int hitBandIndex);
 
     //==============================================================================
     VornaEqualizerAudioProcessor& processor;
