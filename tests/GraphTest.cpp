@@ -341,6 +341,78 @@ namespace
                 ASSERT_EQ (pixels.getPixelColour (x, y).getARGB(), 0xFF000000) << x << ", " << y;
     }
 
+    /** The graph's rounded background as one plain gradient fill (and the power-off outline),
+        painted at an origin inside an image of the given size. */
+    juce::Image plainPanel (juce::Rectangle<int> bounds, bool powerOn, juce::Rectangle<int> imageArea)
+    {
+        juce::Image image (juce::Image::ARGB, imageArea.getWidth(), imageArea.getHeight(), true);
+        juce::Graphics g (image);
+        g.setOrigin (bounds.getPosition());
+
+        const auto w = (float) bounds.getWidth(), h = (float) bounds.getHeight(), corner = 0.013f * (float) viewWidth;
+        const auto top = juce::Colour (powerOn ? 0xFF0A1117 : 0xFF000000);
+        const auto bottom = juce::Colour (powerOn ? 0xFF050A0F : 0xFF000000);
+        g.setGradientFill (juce::ColourGradient (top, 0.5f * w, 0.0f, bottom, 0.5f * w, h, false));
+        g.fillRoundedRectangle (0.0f, 0.0f, w, h, corner);
+
+        if (! powerOn)
+        {
+            g.setColour (juce::Colour (0x08FFFFFF));
+            g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, corner, 1.0f);
+        }
+
+        return image;
+    }
+
+    void expectSamePixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                ASSERT_EQ (a.getPixelAt (x, y).getARGB(), b.getPixelAt (x, y).getARGB()) << x << ", " << y;
+    }
+
+    class GraphBackground : public GraphPainting,
+                            public ::testing::WithParamInterface<bool> {};
+
+    TEST_P (GraphBackground, IsThePlainGradientFillPixelForPixel)
+    {
+        const auto powerOn = GetParam();
+        test::setParameter (processor, "power", powerOn ? 1.0f : 0.0f);
+        openView();
+
+        // Sizes with corner radii and gradient steps of different lengths, at the whole-pixel
+        // origins a graph has inside its view.
+        for (const auto bounds : { juce::Rectangle<int> (36, 36, 887, 319), juce::Rectangle<int> (43, 51, 1700, 611),
+                                   juce::Rectangle<int> (5, 9, 301, 97), juce::Rectangle<int> (7, 3, 64, 40) })
+        {
+            graph().setBounds (bounds);
+            const auto imageArea = juce::Rectangle<int> (bounds.getRight() + 5, bounds.getBottom() + 5);
+            juce::Image painted (juce::Image::ARGB, imageArea.getWidth(), imageArea.getHeight(), true);
+            {
+                juce::Graphics g (painted);
+                g.setOrigin (bounds.getPosition());
+                graph().paintEntireComponent (g, true);
+            }
+
+            const auto expected = plainPanel (bounds, powerOn, imageArea);
+
+            if (! powerOn)
+            {
+                expectSamePixels (painted, expected, imageArea);
+                continue;
+            }
+
+            // With power on the margins above and below the plot show the background alone.
+            const auto W = (float) viewWidth;
+            const auto topMargin = (int) (plot().top - 0.01f * W);
+            const auto bottomMargin = (int) std::ceil (plot().bottom() + 0.021f * W);
+            expectSamePixels (painted, expected, imageArea.withHeight (bounds.getY() + topMargin));
+            expectSamePixels (painted, expected, imageArea.withTop (bounds.getY() + bottomMargin));
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (PowerOnAndOff, GraphBackground, ::testing::Bool());
+
     TEST_F (GraphPainting, NodesAreDrawnAtTheirBandsInTheirStateColours)
     {
         setBand (0, test::makeBand (test::Type::Bell, 300.0f, 6.0f, 1.0f));

@@ -32,15 +32,108 @@ namespace
         return (int) std::round (value);
     }
 
-    /** A response product in dB, limited to the gain axis; a product that is not positive is the floor. */
-    float productToDb (double product) noexcept
+    /** Fills a rounded panel of the given size with an opaque vertical gradient, exactly as
+        fillRoundedRectangle with that gradient does. Where the shape covers a whole row, the
+        gradient's pixel replaces what lies below, so those rows are filled with their colour as
+        solid rectangles, read from one column of the gradient rendered alike: a fraction of the
+        cost of blending every pixel of the gradient. */
+    void fillPanelBackground (juce::Graphics& g, int width, int height, const juce::ColourGradient& gradient, float cornerSize)
     {
-        if (! (product > 0.0))
-            return -18.0f;
+        jassert (gradient.isOpaque() && gradient.point1.x == gradient.point2.x);
 
-        return (float) juce::jlimit (-18.0, 18.0, 20.0 * std::log10 (product));
+        // The top and bottom bands hold the rounded corners; each is tall enough for its corners
+        // to keep their full size, so they rasterise exactly as the whole shape does there.
+        const auto w = (float) width, h = (float) height;
+        const auto cornerRows = (int) std::ceil (2.0f * cornerSize);
+
+        // Rows are device rows only at a scale of 1 (a whole-pixel origin keeps the gradient's
+        // rows as they are).
+        if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || height <= 2 * cornerRows)
+        {
+            g.setGradientFill (gradient);
+            g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
+            return;
+        }
+
+        juce::Path cornerBands;
+        cornerBands.addRoundedRectangle (0.0f, 0.0f, w, (float) cornerRows, cornerSize, cornerSize, true, true, false, false);
+        cornerBands.addRoundedRectangle (0.0f, h - (float) cornerRows, w, (float) cornerRows, cornerSize, cornerSize, false, false, true, true);
+        g.setGradientFill (gradient);
+        g.fillPath (cornerBands);
+
+        juce::Image column (juce::Image::ARGB, 1, height, true);
+        {
+            juce::Graphics columnGraphics (column);
+            columnGraphics.setGradientFill (gradient);
+            columnGraphics.fillRect (0, 0, 1, height);
+        }
+
+        for (int y = cornerRows; y < height - cornerRows;)
+        {
+            const auto colour = column.getPixelAt (0, y);
+            auto end = y + 1;
+
+            while (end < height - cornerRows && column.getPixelAt (0, end) == colour)
+                ++end;
+
+            g.setColour (colour);
+            g.fillRect (0, y, width, end - y);
+            y = end;
+        }
     }
 
+    /** e^-jw and e^-2jw for one frequency: what every biquad's response at it is made of. */
+    struct UnitDelays
+    {
+        UnitDelays (double frequency, double sampleRate) noexcept
+        {
+            const auto w = juce::MathConstants<double>::twoPi * frequency / sampleRate;
+            cos1 = std::cos (w);
+            sin1 = std::sin (w);
+            cos2 = std::cos (2.0 * w);
+            sin2 = std::sin (2.0 * w);
+        }
+
+        double cos1, sin1, cos2, sin2;
+    };
+
+    /** A chain of biquads, as the filters hold them (normalised by a0), whose combined magnitude
+        is read in dB on the gain axis. */
+    class ResponseCurve
+    {
+    public:
+        void add (const BiquadArray& design)
+        {
+            const auto c = normalise (design);
+            biquads.push_back ({ c[0], c[1], c[2], c[3], c[4] });
+        }
+
+        /** 20 log10 of the product of the magnitudes, limited to the gain axis; a product that is
+            not positive is the floor. */
+        float decibelsAt (const UnitDelays& z) const noexcept
+        {
+            auto powerProduct = 1.0;
+
+            for (const auto& b : biquads)
+            {
+                const auto numeratorRe = b.b0 + b.b1 * z.cos1 + b.b2 * z.cos2;
+                const auto numeratorIm = b.b1 * z.sin1 + b.b2 * z.sin2;
+                const auto denominatorRe = 1.0 + b.a1 * z.cos1 + b.a2 * z.cos2;
+                const auto denominatorIm = b.a1 * z.sin1 + b.a2 * z.sin2;
+                powerProduct *= (numeratorRe * numeratorRe + numeratorIm * numeratorIm)
+                              / (denominatorRe * denominatorRe + denominatorIm * denominatorIm);
+            }
+
+            if (! (powerProduct > 0.0))
+                return -18.0f;
+
+            return (float) juce::jlimit (-18.0, 18.0, 10.0 * std::log10 (powerProduct));
+        }
+
+    private:
+        struct Biquad { double b0, b1, b2, a1, a2; };
+        std::vector<Biquad> biquads;
+    };
 }
 
 //==============================================================================
@@ -73,8 +166,7 @@ void Graph::paint (juce::Graphics& g)
 
     const auto top = juce::Colour (powerOn ? 0xFF0A1117 : 0xFF000000);
     const auto bottom = juce::Colour (powerOn ? 0xFF050A0F : 0xFF000000);
-    g.setGradientFill (juce::ColourGradient (top, 0.5f * w, 0.0f, bottom, 0.5f * w, h, false));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
+    fillPanelBackground (g, getWidth(), getHeight(), juce::ColourGradient (top, 0.5f * w, 0.0f, bottom, 0.5f * w, h, false), cornerSize);
 
     if (! powerOn)
     {
@@ -189,8 +281,6 @@ void Graph::drawGrid (juce::Graphics& g, juce::Rectangle<float> plotRectangle) c
 //==============================================================================
 Graph::CurveData Graph::buildCurves (juce::Rectangle<float> plotRectangle) const
 {
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
-
     auto& processor = owner.getProcessor();
     const auto plot = PlotArea::fromRectangle (plotRectangle);
     const auto currentRate = processor.getCurrentSampleRate();
@@ -215,24 +305,15 @@ Graph::CurveData Graph::buildCurves (juce::Rectangle<float> plotRectangle) const
                            isDynamic ? band.gain + snapshot.dynamicGainDb : band.gain });
     }
 
-    std::vector<Coefficients::Ptr> staticDesigns, dynamicDesigns;
+    // The designs the audio path would run for these settings: at the set gains and at the moved ones.
+    ResponseCurve staticResponse, dynamicResponse;
 
     for (const auto& band : bands)
     {
         const auto type = effectiveType (band.type);
-        staticDesigns.push_back (makeBandCoefficients (type, band.frequency, band.q, band.gain, sampleRate));
-        dynamicDesigns.push_back (makeBandCoefficients (type, band.frequency, band.q, band.effectiveGain, sampleRate));
+        staticResponse.add (makeBandCoefficientArray (type, band.frequency, band.q, band.gain, sampleRate));
+        dynamicResponse.add (makeBandCoefficientArray (type, band.frequency, band.q, band.effectiveGain, sampleRate));
     }
-
-    const auto combinedDb = [sampleRate] (const std::vector<Coefficients::Ptr>& designs, double frequency)
-    {
-        auto product = 1.0;
-
-        for (const auto& design : designs)
-            product *= design->getMagnitudeForFrequency (frequency, sampleRate);
-
-        return productToDb (product);
-    };
 
     const auto numColumns = (int) plot.width + 1;
     std::vector<juce::Point<float>> staticPoints ((size_t) numColumns), dynamicPoints ((size_t) numColumns);
@@ -242,9 +323,10 @@ Graph::CurveData Graph::buildCurves (juce::Rectangle<float> plotRectangle) const
     {
         const auto x = plot.left + (float) i;
         const auto frequency = juce::jmin ((double) plot.xToFrequency (x), highestEvaluatedFrequency);
+        const UnitDelays delays (frequency, sampleRate);
 
-        staticPoints[(size_t) i] = { x, plot.gainToY (combinedDb (staticDesigns, frequency)) };
-        dynamicPoints[(size_t) i] = { x, plot.gainToY (combinedDb (dynamicDesigns, frequency)) };
+        staticPoints[(size_t) i] = { x, plot.gainToY (staticResponse.decibelsAt (delays)) };
+        dynamicPoints[(size_t) i] = { x, plot.gainToY (dynamicResponse.decibelsAt (delays)) };
         largestDistance = juce::jmax (largestDistance, std::abs (staticPoints[(size_t) i].y - dynamicPoints[(size_t) i].y));
     }
 

@@ -63,6 +63,7 @@ int main (int argc, char** argv)
 
     ScreenshotScenes scenes;
     screenshot::addViewScenes (scenes);
+    screenshot::addGraphScenes (scenes);
 
     int failures = 0;
 

@@ -28,4 +28,7 @@ namespace screenshot
 
     /** The scenes of the editor's main view (ScreenshotScenesView.cpp). */
     void addViewScenes (ScreenshotScenes&);
+
+    /** The scenes of the response graph (ScreenshotScenesGraph.cpp). */
+    void addGraphScenes (ScreenshotScenes&);
 }

@@ -1,0 +1,211 @@
+// Measures how long the editor's main view takes to paint, and prints the figures; it judges
+// nothing. The scene: ten active bands (five of them Dynamic, their gains moved by noise played
+// through the processor between paints) and a live spectrum. Sizes: the editor's default on a
+// 1920 x 1080 screen (1131 x 707, the view 1131 x 643 below the menu bar) and its largest
+// (1840 x 1150, the view 1840 x 1046). The view's refresh tick is 33 ms.
+//
+// Usage: VornaEditorPaintBench [paints-per-figure] [default|largest]
+//   The second argument measures one size only (for a profiler).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "PluginProcessor.h"
+#include "view/VornaEqualizerGUI.h"
+
+namespace
+{
+    using Processor = VornaEqualizerAudioProcessor;
+    using Clock = std::chrono::steady_clock;
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    Processor::BandParameters makeBand (Processor::BandType type, float frequency, float gain, float q, bool dynamic)
+    {
+        Processor::BandParameters band;
+        band.active = true;
+        band.type = type;
+        band.frequency = frequency;
+        band.gain = gain;
+        band.q = q;
+        band.mode = dynamic ? Processor::BandMode::Dynamic : Processor::BandMode::Static;
+        band.threshold = -50.0f;
+        band.range = -9.0f;
+        band.attack = 5.0f;
+        band.release = 60.0f;
+        return band;
+    }
+
+    void setUpTenBands (Processor& processor)
+    {
+        using Type = Processor::BandType;
+        const Processor::BandParameters bands[] {
+            makeBand (Type::HighPass, 30.0f, 0.0f, 0.7f, false),
+            makeBand (Type::LowShelf, 90.0f, 4.0f, 0.8f, true),
+            makeBand (Type::Bell, 220.0f, -3.0f, 1.5f, false),
+            makeBand (Type::Bell, 450.0f, 5.0f, 2.0f, true),
+            makeBand (Type::Notch, 900.0f, 0.0f, 6.0f, false),
+            makeBand (Type::Bell, 1800.0f, 6.0f, 1.2f, true),
+            makeBand (Type::Bell, 3500.0f, -4.0f, 3.0f, false),
+            makeBand (Type::Bell, 6000.0f, 3.0f, 1.0f, true),
+            makeBand (Type::HighShelf, 10000.0f, 5.0f, 0.7f, true),
+            makeBand (Type::LowPass, 18000.0f, 0.0f, 0.7f, false),
+        };
+
+        for (int slot = 0; slot < Processor::numBandSlots; ++slot)
+            processor.setBandParametersDirect (slot, bands[slot]);
+    }
+
+    /** Noise through the processor: a live spectrum, and Dynamic bands whose gains move. */
+    class NoiseSource
+    {
+    public:
+        explicit NoiseSource (Processor& p) : processor (p)
+        {
+            Processor::BusesLayout layout;
+            layout.inputBuses.add (juce::AudioChannelSet::stereo());
+            layout.outputBuses.add (juce::AudioChannelSet::stereo());
+            processor.setBusesLayout (layout);
+            processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+            processor.prepareToPlay (sampleRate, blockSize);
+        }
+
+        /** Plays about one refresh tick of noise whose level swells and falls. */
+        void playTick()
+        {
+            const auto level = 0.05f + 0.45f * (float) (0.5 + 0.5 * std::sin (0.3 * (double) ticks++));
+            std::uniform_real_distribution<float> noise (-level, level);
+
+            for (int done = 0; done < (int) (0.033 * sampleRate); done += blockSize)
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        block.setSample (channel, i, noise (random));
+
+                processor.processBlock (block, midi);
+            }
+        }
+
+    private:
+        Processor& processor;
+        std::mt19937 random { 11 };
+        juce::AudioBuffer<float> block { 2, blockSize };
+        juce::MidiBuffer midi;
+        int ticks = 0;
+    };
+
+    VornaEqualizerGUI::GraphComponent& findGraph (VornaEqualizerGUI& view)
+    {
+        for (auto* child : view.getChildren())
+            if (auto* graph = dynamic_cast<VornaEqualizerGUI::GraphComponent*> (child))
+                return *graph;
+
+        std::fprintf (stderr, "the view has no graph\n");
+        std::exit (1);
+    }
+
+    struct Figures
+    {
+        double median = 0.0, mean = 0.0, best = 0.0;
+    };
+
+    /** Times `work` (in ms) `count` times, playing a tick of noise before each, untimed. */
+    template <typename Work>
+    Figures measure (NoiseSource& noise, int count, Work&& work)
+    {
+        std::vector<double> times;
+
+        for (int i = 0; i < count + 5; ++i)
+        {
+            noise.playTick();
+            const auto start = Clock::now();
+            work();
+            const auto elapsed = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+
+            if (i >= 5) // the first paints fill the framework's caches (glyphs, gradients)
+                times.push_back (elapsed);
+        }
+
+        std::sort (times.begin(), times.end());
+        Figures figures;
+        figures.median = times[times.size() / 2];
+        figures.best = times.front();
+
+        for (const auto t : times)
+            figures.mean += t / (double) times.size();
+
+        return figures;
+    }
+
+    void print (const char* what, int width, int height, const Figures& f)
+    {
+        constexpr double tickMs = 33.0;
+        std::printf ("  %-34s %4d x %-4d  median %7.3f ms  mean %7.3f ms  best %7.3f ms  (%5.1f%% of the tick)\n",
+                     what, width, height, f.median, f.mean, f.best, 100.0 * f.median / tickMs);
+    }
+
+    void benchmarkSize (const char* sizeName, int viewWidth, int viewHeight, int count)
+    {
+        Processor processor;
+        setUpTenBands (processor);
+        NoiseSource noise (processor);
+
+        for (int i = 0; i < 60; ++i)
+            noise.playTick();
+
+        VornaEqualizerGUI view (processor);
+        view.setBounds (0, 0, viewWidth, viewHeight);
+        view.stopTimer();
+        auto& graph = findGraph (view);
+
+        juce::Image graphImage (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
+        juce::Image viewImage (juce::Image::ARGB, viewWidth, viewHeight, true);
+
+        std::printf ("%s: view %d x %d, graph %d x %d, plot %d px wide\n", sizeName, viewWidth, viewHeight,
+                     graph.getWidth(), graph.getHeight(),
+                     (int) PlotArea::forGraph ((float) graph.getWidth(), (float) graph.getHeight(), (float) viewWidth).width);
+
+        const auto plot = PlotArea::forGraph ((float) graph.getWidth(), (float) graph.getHeight(), (float) viewWidth).toRectangle();
+        auto showsDynamic = false;
+
+        print ("curves only (buildCurves)", graph.getWidth(), graph.getHeight(),
+               measure (noise, count, [&] { showsDynamic = graph.buildCurves (plot).showDynamic || showsDynamic; }));
+
+        print ("graph paint", graph.getWidth(), graph.getHeight(), measure (noise, count, [&]
+        {
+            juce::Graphics g (graphImage);
+            graph.paintEntireComponent (g, true);
+        }));
+
+        print ("main view paint (graph, panels, knobs)", viewWidth, viewHeight, measure (noise, count, [&]
+        {
+            juce::Graphics g (viewImage);
+            view.paintEntireComponent (g, true);
+        }));
+
+        std::printf ("  (dynamic curve and area shown: %s)\n", showsDynamic ? "yes" : "no");
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const auto count = argc > 1 ? std::max (10, std::atoi (argv[1])) : 200;
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    std::printf ("One paint of the editor's main view, ten active bands (five Dynamic, moving), live spectrum; "
+                 "%d paints per figure, 33 ms tick.\n", count);
+    const juce::String only (argc > 2 ? argv[2] : "");
+
+    if (only != "largest")
+        benchmarkSize ("default size on 1920 x 1080 (editor 1131 x 707)", 1131, 643, count);
+
+    if (only != "default")
+        benchmarkSize ("largest size (editor 1840 x 1150)", 1840, 1046, count);
+
+    return 0;
+}
