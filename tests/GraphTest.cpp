@@ -402,7 +402,11 @@ namespace
                 continue;
             }
 
-            // With power on the margins above and below the plot show the background alone.
+            // With power on the margins above and below the plot show the background alone (a
+            // graph too small for its margins shows the hint in them).
+            if (bounds.getHeight() < 300)
+                continue;
+
             const auto W = (float) viewWidth;
             const auto topMargin = (int) (plot().top - 0.01f * W);
             const auto bottomMargin = (int) std::ceil (plot().bottom() + 0.021f * W);

@@ -2,15 +2,16 @@
 // nothing. The scene: ten active bands (five of them Dynamic, their gains moved by noise played
 // through the processor between paints) and a live spectrum. Sizes: the editor's default on a
 // 1920 x 1080 screen (1131 x 707, the view 1131 x 643 below the menu bar) and its largest
-// (1840 x 1150, the view 1840 x 1046). The view's refresh tick is 33 ms.
+// (1840 x 1150, the view 1840 x 1046). The view's refresh tick is 33 ms. Times are the CPU time
+// of the painting thread, so that other work on the machine inflates them less.
 //
 // Usage: VornaEditorPaintBench [paints-per-figure] [default|largest]
 //   The second argument measures one size only (for a profiler).
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -20,7 +21,6 @@
 namespace
 {
     using Processor = VornaEqualizerAudioProcessor;
-    using Clock = std::chrono::steady_clock;
 
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
@@ -109,6 +109,13 @@ namespace
         std::exit (1);
     }
 
+    double threadMilliseconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1.0e3 + (double) t.tv_nsec * 1.0e-6;
+    }
+
     struct Figures
     {
         double median = 0.0, mean = 0.0, best = 0.0;
@@ -123,9 +130,9 @@ namespace
         for (int i = 0; i < count + 5; ++i)
         {
             noise.playTick();
-            const auto start = Clock::now();
+            const auto start = threadMilliseconds();
             work();
-            const auto elapsed = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+            const auto elapsed = threadMilliseconds() - start;
 
             if (i >= 5) // the first paints fill the framework's caches (glyphs, gradients)
                 times.push_back (elapsed);
