@@ -180,9 +180,11 @@ void Graph::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWhee
 //==============================================================================
 juce::PopupMenu VornaEqualizerGUI::createGraphContextMenu (int hitBandIndex)
 {
+    // The sub-menu's window draws with its parent window's look. Giving the sub-menu the look as
+    // well would draw nothing differently, but its copies inside the open menu windows would keep
+    // referring to the look after the view has closed the menu, until the framework deletes them.
     juce::PopupMenu menu, addMenu;
     menu.setLookAndFeel (&dropdownLookAndFeel);
-    addMenu.setLookAndFeel (&dropdownLookAndFeel);
 
     auto numActive = 0;
 
