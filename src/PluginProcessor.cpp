@@ -95,6 +95,12 @@ void VornaEqualizerAudioProcessor::prepareToPlay (double sampleRate, int maximum
     chain.prepare (sampleRate, maximumExpectedSamplesPerBlock);
     analyser.prepare (sampleRate);
     resetDSP();
+
+    // JUCE's LV2 wrapper passes a parameter's value to the host only when the parameter reports a
+    // change, and it prepares the processor once, right after it has started listening: so the
+    // host learns the starting values here.
+    if (reportsEveryParameterAfterAState())
+        reportParameters ({ true, true, true, true });
 }
 
 void VornaEqualizerAudioProcessor::resetDSP() noexcept

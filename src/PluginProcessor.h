@@ -184,6 +184,7 @@ private:
     void swapInBands (const PreparedState& prepared) noexcept;
     void replaceParameterState (PreparedState& prepared, const ParameterFlags& changed);
     void reportParameters (const ParameterFlags& which);
+    bool reportsEveryParameterAfterAState() const noexcept;
     void storeBand (int index, const BandParameters& parameters);
     void resetAllBands();
     void markModifiedUnlessRestoring() noexcept;

@@ -32,46 +32,6 @@ struct MenuBarTestAccess
 
 namespace test
 {
-    /** Points HOME at a fresh temporary folder for the test, so that presets and preferences never
-        touch the real ones. */
-    class TemporaryHome
-    {
-    public:
-        TemporaryHome()
-        {
-            if (const auto* home = std::getenv ("HOME"))
-                previousHome = home;
-
-            if (const auto* config = std::getenv ("XDG_CONFIG_HOME"))
-                previousConfig = config;
-
-            if (folder == juce::File())
-                throw std::runtime_error ("no temporary folder for HOME");
-
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-            unsetenv ("XDG_CONFIG_HOME");
-        }
-
-        ~TemporaryHome()
-        {
-            setenv ("HOME", previousHome.c_str(), 1);
-
-            if (! previousConfig.empty())
-                setenv ("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
-
-            folder.deleteRecursively();
-        }
-
-        juce::File productFolder() const { return folder.getChildFile (".config/CorvellAudio/Vorna Equalizer/version_1.1.1"); }
-        juce::File presetFolder() const { return productFolder().getChildFile ("Presets"); }
-        juce::File settingsFile() const { return productFolder().getChildFile ("Vorna Equalizer.settings"); }
-
-        const juce::File folder = makeUniqueTemporaryFolder ("vorna-frame-home");
-
-    private:
-        std::string previousHome, previousConfig;
-    };
-
     /** Runs the message loop until the condition holds or the time is up; the condition's last value. */
     inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
     {

@@ -13,41 +13,6 @@ using namespace test;
 
 namespace
 {
-    /** Points HOME at a fresh temporary folder for the test, so nothing touches the real one. */
-    class TemporaryHome
-    {
-    public:
-        TemporaryHome()
-        {
-            if (const auto* home = std::getenv ("HOME"))
-                previousHome = home;
-
-            if (const auto* config = std::getenv ("XDG_CONFIG_HOME"))
-                previousConfig = config;
-
-            if (folder == juce::File())
-                throw std::runtime_error ("no temporary folder for HOME");
-
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-            unsetenv ("XDG_CONFIG_HOME");
-        }
-
-        ~TemporaryHome()
-        {
-            setenv ("HOME", previousHome.c_str(), 1);
-
-            if (! previousConfig.empty())
-                setenv ("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
-
-            folder.deleteRecursively();
-        }
-
-        const juce::File folder = makeUniqueTemporaryFolder ("vorna-home");
-
-    private:
-        std::string previousHome, previousConfig;
-    };
-
     class Presets : public ::testing::Test
     {
     protected:

@@ -142,8 +142,7 @@ TEST (StateThreading, SavesTakenWhileStatesAreAppliedAreWholeStates)
     // One thread applies factory presets and steps undo and redo, another saves through the host
     // and as a user preset: every saved state must be one that was applied, so its bands and
     // parameters are those of the preset it names.
-    ScopedTemporaryHome home;
-    ASSERT_TRUE (home.isValid());
+    TemporaryHome home;
 
     Processor processor;
     const auto names = processor.getFactoryPresetNames();

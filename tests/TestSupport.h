@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -29,12 +30,12 @@ namespace test
         return juce::File (pattern);
     }
 
-    /** Points HOME at a new temporary folder (the user presets' folder lies under it) for its
-        lifetime, then puts HOME back and removes the folder. */
-    class ScopedTemporaryHome
+    /** Points HOME at a fresh temporary folder for the test, so that presets and preferences never
+        touch the real ones. */
+    class TemporaryHome
     {
     public:
-        ScopedTemporaryHome()
+        TemporaryHome()
         {
             if (const auto* home = std::getenv ("HOME"))
                 previousHome = home;
@@ -42,11 +43,14 @@ namespace test
             if (const auto* config = std::getenv ("XDG_CONFIG_HOME"))
                 previousConfig = config;
 
+            if (folder == juce::File())
+                throw std::runtime_error ("no temporary folder for HOME");
+
             setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
             unsetenv ("XDG_CONFIG_HOME");
         }
 
-        ~ScopedTemporaryHome()
+        ~TemporaryHome()
         {
             setenv ("HOME", previousHome.c_str(), 1);
 
@@ -56,7 +60,9 @@ namespace test
             folder.deleteRecursively();
         }
 
-        bool isValid() const { return folder.isDirectory(); }
+        juce::File productFolder() const { return folder.getChildFile (".config/CorvellAudio/Vorna Equalizer/version_1.1.1"); }
+        juce::File presetFolder() const { return productFolder().getChildFile ("Presets"); }
+        juce::File settingsFile() const { return productFolder().getChildFile ("Vorna Equalizer.settings"); }
 
         const juce::File folder = makeUniqueTemporaryFolder ("vorna-home");
 

@@ -233,7 +233,7 @@ void VornaEqualizerAudioProcessor::applyPreparedState (PreparedState& prepared)
 
     auto reported = changed;
 
-    if (prepared.setEveryParameter)
+    if (prepared.setEveryParameter || reportsEveryParameterAfterAState())
         reported.fill (true);
 
     reportParameters (reported);
@@ -294,6 +294,15 @@ void VornaEqualizerAudioProcessor::replaceParameterState (PreparedState& prepare
 
     const ScopedFlag restoring (isRestoringState);
     apvts.replaceState (prepared.parameterState);
+}
+
+bool VornaEqualizerAudioProcessor::reportsEveryParameterAfterAState() const noexcept
+{
+    // JUCE's LV2 wrapper tells the host a parameter's value only when that parameter reports a
+    // change, and answers no request for it: an LV2 host would otherwise show the values a state
+    // left unchanged as whatever it assumed. Other wrappers ask the parameters themselves, and a
+    // report there is an edit the host records.
+    return wrapperType == wrapperType_LV2;
 }
 
 void VornaEqualizerAudioProcessor::reportParameters (const ParameterFlags& which)

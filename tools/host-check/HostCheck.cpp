@@ -2,7 +2,9 @@
     what a host sees of them: name, parameters, bus layouts, MIDI, tail, programs, audio at several
     sample rates and block sizes, a state saved by one instance restored into another, and a whole
     state written here (all ten bands, the parameters, the preset info, the window size) carried
-    through each format's host state into a new instance and read back from it.
+    through each format's host state into a new instance and read back from it; and, after load and
+    after a restore, that the host's parameters read what the plug-in holds (for LV2, that the
+    plug-in sent all four values).
 
     It links none of the plug-in's code: everything it knows about the plug-in comes through the
     hosting formats, as it would in a DAW. With a display it also opens the editor (EditorCheck.cpp).
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 
 namespace
@@ -781,6 +784,7 @@ public:
 
         checkStateRoundTrip();
         checkFullStateRoundTrip();
+        checkHostReadsPluginValues();
     }
 
 private:
@@ -1466,6 +1470,141 @@ private:
         checker.check (std::abs (shaped.gainDb() - plain.gainDb()) >= 1.0,
                        "the restored bands shape its audio: its level differs by 1 dB or more from the same parameters without bands",
                        formatValue (shaped.gainDb(), 2) + " dB against " + formatValue (plain.gainDb(), 2) + " dB");
+    }
+
+    //==============================================================================
+    /** After a new instance has processed its first block, and after a state whose parameters are
+        not all at their defaults has been restored and a block processed, the host's four
+        parameters read what the plug-in itself holds. Where values travel only with audio (LV2),
+        the plug-in must also have told each of the four in that block: JUCE's LV2 hosting starts
+        every parameter at the default its bundle declares, so a value the plug-in never sends
+        would read right only by chance. */
+    void checkHostReadsPluginValues()
+    {
+        auto plugin = createInstance();
+
+        if (! checker.check (plugin != nullptr, "an instance is created to read its parameters through the host", error))
+            return;
+
+        ReportedValues reported (*plugin);
+        plugin->prepareToPlay (defaultSampleRate, defaultBlockSize);
+        processNoise (*plugin, defaultBlockSize, defaultBlockSize, 5000);
+        compareHostWithPlugin (*plugin, reported, "after load");
+
+        juce::MemoryBlock hostState;
+        plugin->getStateInformation (hostState);
+        auto restoredState = hostState;
+        const auto written = makeRestoredParametersXml();
+
+        if (! checker.check (format.stateLayout->replacePluginState (hostState, makeXmlStateBlob (*written), restoredState).wasOk(),
+                             "a state with " + describeRestoredParameters() + " is put into the instance's host state"))
+            return;
+
+        reported.clear();
+        plugin->setStateInformation (restoredState.getData(), (int) restoredState.getSize());
+        pumpMessages (20);
+        processNoise (*plugin, defaultBlockSize, defaultBlockSize, 6000);
+        compareHostWithPlugin (*plugin, reported, "after restoring " + describeRestoredParameters());
+        plugin->releaseResources();
+    }
+
+    /** Hears the values the hosting passes on from the plug-in (and any the host sets itself). */
+    class ReportedValues final : private juce::AudioProcessorListener
+    {
+    public:
+        explicit ReportedValues (juce::AudioPluginInstance& p) : plugin (p) { plugin.addListener (this); }
+        ~ReportedValues() override { plugin.removeListener (this); }
+
+        void clear() { values.clear(); }
+        const std::map<int, float>& get() const noexcept { return values; }
+
+    private:
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values[index] = value; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        juce::AudioPluginInstance& plugin;
+        std::map<int, float> values;
+    };
+
+    void compareHostWithPlugin (juce::AudioPluginInstance& plugin, const ReportedValues& reported, const String& when)
+    {
+        juce::MemoryBlock hostState, blob;
+        std::unique_ptr<juce::XmlElement> own;
+        String text;
+        plugin.getStateInformation (hostState);
+        auto readBack = format.stateLayout->extractPluginState (hostState, blob);
+
+        if (readBack.wasOk())
+            readBack = parseXmlStateBlob (blob, own, text);
+
+        if (! checker.check (readBack.wasOk(), when + ": the plug-in's own state is read back", readBack.getErrorMessage()))
+            return;
+
+        String mismatches, unreported, values;
+
+        for (const auto& expected : expectedParameters)
+        {
+            const auto* parameter = findHostParameter (plugin, format, expected.id);
+            const auto* child = findElementWithId (*own, expected.id);
+
+            if (parameter == nullptr || child == nullptr)
+            {
+                mismatches << expected.id << " missing; ";
+                continue;
+            }
+
+            const auto plain = child->hasAttribute ("value")
+                                   ? child->getDoubleAttribute ("value")
+                                   : expected.valueAtZero + expected.defaultNormalised * (expected.valueAtOne - expected.valueAtZero);
+            const auto own01 = normalisedFor ({ expected.id, plain });
+            values << (values.isEmpty() ? "" : ", ") << expected.id << " " << asXmlNumber (plain);
+
+            if (! nearlyEqual (parameter->getValue(), own01, normalisedTolerance))
+                mismatches << expected.id << " reads " << formatValue (parameter->getValue(), 4) << " (\""
+                           << parameter->getCurrentValueAsText() << "\"), the plug-in holds " << formatValue (own01, 4) << "; ";
+
+            if (format.parametersTravelWithAudio && reported.get().count (parameter->getParameterIndex()) == 0)
+                unreported << expected.id << " ";
+        }
+
+        checker.check (mismatches.isEmpty(), when + ": the host's parameters read the plug-in's own values (" + values + ")",
+                       mismatches);
+
+        if (format.parametersTravelWithAudio)
+            checker.check (unreported.isEmpty(), when + ": the plug-in sent the host all four values in the next block",
+                           unreported.isEmpty() ? String() : "not sent: " + unreported);
+    }
+
+    /** Power stays at its default (on), so the plug-in must send it although the restore keeps it. */
+    static constexpr std::array<PlainValue, 4> restoredParameters { {
+        { "power", 1.0 },
+        { "defaultMode", 1.0 },
+        { "mix", 50.0 },
+        { "output", -6.0 },
+    } };
+
+    static String describeRestoredParameters()
+    {
+        String text;
+
+        for (const auto& parameter : restoredParameters)
+            text << (text.isEmpty() ? "" : ", ") << parameter.id << " " << asXmlNumber (parameter.value);
+
+        return text;
+    }
+
+    static std::unique_ptr<juce::XmlElement> makeRestoredParametersXml()
+    {
+        auto root = std::make_unique<juce::XmlElement> ("PARAMETERS");
+
+        for (const auto& parameter : restoredParameters)
+        {
+            auto* element = root->createNewChildElement ("PARAM");
+            element->setAttribute ("id", parameter.id);
+            element->setAttribute ("value", asXmlNumber (parameter.value));
+        }
+
+        return root;
     }
 
     Checker& checker;
