@@ -29,13 +29,12 @@ namespace
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
-    /** Shows a menu with a sub-menu, drawn with a look, as the graph shows its menu; its result
-        goes to `result`. */
+    /** Shows a menu with a sub-menu, drawn with a look, as the graph shows its menu (the sub-menu
+        window takes the look from its parent window); its result goes to `result`. */
     void showMenu (juce::LookAndFeel& look, std::shared_ptr<int> result)
     {
         juce::PopupMenu subMenu;
         subMenu.addItem (1001, "Add Bell");
-        subMenu.setLookAndFeel (&look);
 
         juce::PopupMenu menu;
         menu.addSubMenu ("Add Band", subMenu);
