@@ -8,7 +8,9 @@
 // Each kind runs alone beside the audio thread, then all of them run together on two threads (the
 // editor's and the host's) while a third saves the state. The audio thread sleeps until each block
 // is due (64 samples at 48 kHz, 1.33 ms), takes the callback lock as the plug-in wrappers do and
-// processes the block; it runs with real-time priority when the system grants it.
+// processes the block; it runs with real-time priority, and the program's memory is locked, as
+// real-time audio hosts do, when the system grants it. A first phase runs the audio thread alone:
+// its waits there are what the machine itself adds.
 //
 // How a hold is timed: the framework's CriticalSection is a pthread mutex, and every
 // pthread_mutex_lock and pthread_mutex_unlock of this program passes through the two wrappers at the
@@ -23,6 +25,7 @@
 #include <dlfcn.h>
 #include <functional>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <random>
 #include <string>
 #include <thread>
@@ -363,6 +366,11 @@ int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto operations = argc > 1 ? std::max (1, std::atoi (argv[1])) : 2000;
+
+    // Pages the system reclaims and faults back in would stall a thread while it holds the lock.
+    if (mlockall (MCL_CURRENT | MCL_FUTURE) != 0)
+        std::printf ("(memory not locked: the system refused it)\n");
+
     return run (operations);
 }
 
