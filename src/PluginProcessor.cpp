@@ -39,6 +39,7 @@ VornaEqualizerAudioProcessor::VornaEqualizerAudioProcessor()
 
     appData = appInfo;
     presetManager.appData = appData;
+    presetManager.removeStaleTemporaryFiles();
 
     resetAllBands();
 

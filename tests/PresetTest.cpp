@@ -3,6 +3,8 @@
 #include <csignal>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "TestSupport.h"
 #include "engine/FactoryPresets.h"
@@ -42,6 +44,74 @@ namespace
 
         float gainOfSlotZero() { return processor.getBandSnapshot (0).parameters.gain; }
     };
+
+    /** Lowers the file-size limit so that any write past the first 64 bytes of a file fails and
+        raises SIGXFSZ, which the given handler then receives; both are put back afterwards. */
+    class FileSizeLimit
+    {
+    public:
+        explicit FileSizeLimit (void (*handler) (int))
+        {
+            struct sigaction action {};
+            action.sa_handler = handler;
+            sigemptyset (&action.sa_mask);
+            sigaction (SIGXFSZ, &action, &previousAction);
+            getrlimit (RLIMIT_FSIZE, &previousLimit);
+            auto tiny = previousLimit;
+            tiny.rlim_cur = 64;
+            setrlimit (RLIMIT_FSIZE, &tiny);
+        }
+
+        ~FileSizeLimit()
+        {
+            setrlimit (RLIMIT_FSIZE, &previousLimit);
+            sigaction (SIGXFSZ, &previousAction, nullptr);
+        }
+
+    private:
+        struct sigaction previousAction {};
+        rlimit previousLimit {};
+    };
+
+    /** Restores XML text as the host would, wrapped in the framework's binary header. */
+    void restoreHostState (Processor& processor, const juce::String& xml)
+    {
+        const auto text = xml.toStdString();
+        juce::MemoryBlock blob ("VC2!", 4);
+        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
+        blob.append (&length, 4);
+        blob.append (text.c_str(), text.size() + 1);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    /** Every file in a folder, hidden ones too, by name. */
+    juce::StringArray fileNamesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            names.add (file.getFileName());
+
+        names.sort (false);
+        return names;
+    }
+
+    /** What a listing gave while a save was stopped inside its write. */
+    struct ListingDuringWrite
+    {
+        const Processor* processor = nullptr;
+        juce::File folder;
+        juce::StringArray listed, filesPresent;
+    };
+
+    ListingDuringWrite* listingDuringWrite = nullptr;
+
+    void listDuringWrite (int)
+    {
+        // Raised synchronously by the save's own write call, outside any allocation.
+        listingDuringWrite->listed = listingDuringWrite->processor->getUserPresetNames();
+        listingDuringWrite->filesPresent = fileNamesIn (listingDuringWrite->folder);
+    }
 
     void expectBandsOf (Processor& processor, const FactoryPreset& preset)
     {
@@ -323,12 +393,7 @@ TEST_F (Presets, OtherChildrenWithAParametersIdNeverReachTheParameters)
             }
             else
             {
-                const auto text = xml.toStdString();
-                juce::MemoryBlock blob ("VC2!", 4);
-                const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
-                blob.append (&length, 4);
-                blob.append (text.c_str(), text.size() + 1);
-                target.setStateInformation (blob.getData(), (int) blob.getSize());
+                restoreHostState (target, xml);
             }
 
             const auto value = [&target] (const char* id) { return target.apvts.getRawParameterValue (id)->load(); };
@@ -347,6 +412,85 @@ TEST_F (Presets, OtherChildrenWithAParametersIdNeverReachTheParameters)
             expectOneParamEach (StateXml::parseFile (presetFolder().getChildFile ("Saved.xml")), "preset saved after " + where);
         }
     }
+}
+
+TEST_F (Presets, ListingDuringASaveNeverShowsItsTemporaryFile)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Keep"));
+    ListingDuringWrite during { &processor, presetFolder(), {}, {} };
+    listingDuringWrite = &during;
+    bool saved = true;
+
+    {
+        const FileSizeLimit limit (listDuringWrite);
+        saved = processor.saveUserPreset ("Other");
+    }
+
+    listingDuringWrite = nullptr;
+    EXPECT_FALSE (saved);
+    ASSERT_EQ (during.filesPresent.size(), 2) << "the listing was taken while the save's file existed: "
+                                              << during.filesPresent.joinIntoString (", ");
+    EXPECT_EQ (during.listed.joinIntoString ("|"), "Keep");
+    EXPECT_EQ (fileNamesIn (presetFolder()).joinIntoString ("|"), "Keep.xml") << "the failed save removed its file";
+}
+
+TEST_F (Presets, FileOfASaveThatDiedIsNeverListedAndGoesWhenTheStoreOpens)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Keep"));
+    const auto tree = processor.createFullState();
+    auto store = processor.getPresetManager();
+
+    const auto child = fork();
+
+    if (child == 0)
+    {
+        // Stops inside the save's write, holding its temporary file, until it is killed.
+        const FileSizeLimit limit ([] (int) { raise (SIGSTOP); });
+        store.savePreset ("Other", tree);
+        _exit (0);
+    }
+
+    ASSERT_GT (child, 0);
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, WUNTRACED), child);
+    ASSERT_TRUE (WIFSTOPPED (status));
+    ASSERT_EQ (fileNamesIn (presetFolder()).size(), 2) << "the stopped save holds its file";
+    EXPECT_EQ (processor.getUserPresetNames().joinIntoString ("|"), "Keep");
+
+    std::make_unique<Processor>().reset();
+    EXPECT_EQ (fileNamesIn (presetFolder()).size(), 2) << "a store that opens leaves the file of a running save";
+
+    kill (child, SIGKILL);
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    EXPECT_EQ (processor.getUserPresetNames().joinIntoString ("|"), "Keep") << "not listed after the crash";
+    EXPECT_EQ (fileNamesIn (presetFolder()).size(), 2);
+
+    std::make_unique<Processor>().reset();
+    EXPECT_EQ (fileNamesIn (presetFolder()).joinIntoString ("|"), "Keep.xml") << "the next store that opens removes it";
+    EXPECT_TRUE (processor.loadUserPreset ("Keep"));
+}
+
+TEST_F (Presets, MoveWithoutReplacingRefusesAnyExistingTarget)
+{
+    presetFolder().createDirectory();
+    const auto source = writePresetFile ("Source.xml", "<PARAMETERS/>");
+    const auto file = writePresetFile ("File.xml", "<PARAMETERS><x/></PARAMETERS>");
+    const auto folder = presetFolder().getChildFile ("Folder.xml");
+    ASSERT_TRUE (folder.createDirectory());
+
+    for (const auto& target : { file, folder })
+    {
+        EXPECT_FALSE (PresetManager::moveFileWithoutReplacing (source, target)) << target.getFileName();
+        EXPECT_EQ (source.loadFileAsString(), "<PARAMETERS/>");
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), "<PARAMETERS><x/></PARAMETERS>");
+    EXPECT_TRUE (folder.isDirectory());
+
+    const auto free = presetFolder().getChildFile ("Free.xml");
+    EXPECT_TRUE (PresetManager::moveFileWithoutReplacing (source, free));
+    EXPECT_FALSE (source.exists());
+    EXPECT_EQ (free.loadFileAsString(), "<PARAMETERS/>");
 }
 
 TEST_F (Presets, ListingIsSortedAndDeterministic)

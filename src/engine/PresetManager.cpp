@@ -1,8 +1,95 @@
 #include "engine/PresetManager.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+    // A save writes its text to ".preset-save-<16 hex digits>.tmp" beside the preset: the listing
+    // takes only ".xml" files, so it never shows one. The save holds an exclusive lock on its file
+    // until the file has its final name; the system drops the locks of a process that dies, so an
+    // unlocked temporary file is one that nobody will finish.
+    const juce::String temporaryPrefix { ".preset-save-" };
+    const juce::String temporarySuffix { ".tmp" };
+
+    bool isTemporaryFileName (const juce::String& fileName)
+    {
+        return fileName.startsWith (temporaryPrefix) && fileName.endsWith (temporarySuffix);
+    }
+
+    /** Makes the folder's entries (a rename) durable. Some file systems cannot sync a folder; the
+        rename has happened all the same, so the result is not reported. */
+    void syncFolder (const juce::File& folder)
+    {
+        const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (fd >= 0)
+        {
+            ::fsync (fd);
+            ::close (fd);
+        }
+    }
+
+    bool writeAll (int fd, const void* data, size_t size)
+    {
+        for (auto* bytes = static_cast<const char*> (data); size > 0;)
+        {
+            const auto result = ::write (fd, bytes, size);
+
+            if (result < 0 && errno == EINTR)
+                continue;
+
+            if (result <= 0)
+                return false;
+
+            bytes += result;
+            size -= (size_t) result;
+        }
+
+        return true;
+    }
+
+    /** Creates a new temporary file in the folder and locks it; -1 when none can be made. */
+    int createLockedTemporaryFile (const juce::File& folder, juce::File& created)
+    {
+        juce::Random random;
+
+        for (int attempt = 0; attempt < 16; ++attempt)
+        {
+            const auto file = folder.getChildFile (temporaryPrefix + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16)
+                                                   + temporarySuffix);
+            const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+
+            if (fd < 0)
+            {
+                if (errno == EEXIST)
+                    continue;
+
+                return -1;
+            }
+
+            // A store that opened between the creation and the lock may have taken the file for a
+            // stale one: it holds the lock and removes the file, so this save takes another name.
+            // Where the file system has no locks at all, no store can remove the file either.
+            const auto busy = ::flock (fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            struct stat status {};
+
+            if (! busy && ::fstat (fd, &status) == 0 && status.st_nlink > 0)
+            {
+                created = file;
+                return fd;
+            }
+
+            ::close (fd);
+        }
+
+        return -1;
+    }
+}
 
 juce::File PresetManager::getBaseDirectory() const
 {
@@ -105,37 +192,60 @@ bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree&
 
 bool PresetManager::replaceFileContent (const juce::File& file, const void* data, size_t size)
 {
-    // The text goes to a temporary file beside the target, which is renamed over the target only
-    // once every byte is written and synced: a failed or short write (a full disk) leaves an older
-    // preset as it was. (The framework's own file writer reports a short write as success.)
-    const juce::TemporaryFile temporary (file);
-    const auto path = temporary.getFile().getFullPathName();
-    const auto fd = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Every byte is written and synced before the rename, so a failed or short write (a full
+    // disk) leaves an older preset as it was. (The framework's own file writer reports a short
+    // write as success.) The lock is held until the temporary name is gone.
+    const auto folder = file.getParentDirectory();
+    juce::File temporary;
+    const auto fd = createLockedTemporaryFile (folder, temporary);
 
     if (fd < 0)
         return false;
 
-    auto written = true;
+    const auto* temporaryPath = temporary.getFullPathName().toRawUTF8();
+    const auto replaced = writeAll (fd, data, size) && ::fsync (fd) == 0
+                          && ::rename (temporaryPath, file.getFullPathName().toRawUTF8()) == 0;
 
-    for (auto* bytes = static_cast<const char*> (data); size > 0 && written;)
-    {
-        const auto result = ::write (fd, bytes, size);
+    if (! replaced)
+        ::unlink (temporaryPath);
 
-        if (result < 0 && errno == EINTR)
-            continue;
+    ::close (fd); // after a successful fsync the content is on disk whatever close says
 
-        written = result > 0;
+    if (replaced)
+        syncFolder (folder);
 
-        if (written)
-        {
-            bytes += result;
-            size -= (size_t) result;
-        }
-    }
+    return replaced;
+}
 
-    written = written && ::fsync (fd) == 0;
-    written = (::close (fd) == 0) && written;
-    return written && temporary.overwriteTargetFileWithTemporary();
+bool PresetManager::moveFileWithoutReplacing (const juce::File& source, const juce::File& target)
+{
+    const auto from = source.getFullPathName();
+    const auto to = target.getFullPathName();
+
+   #if JUCE_LINUX
+    if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_NOREPLACE) == 0)
+        return true;
+
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+   #elif JUCE_MAC
+    if (::renamex_np (from.toRawUTF8(), to.toRawUTF8(), RENAME_EXCL) == 0)
+        return true;
+
+    if (errno != ENOTSUP)
+        return false;
+   #endif
+
+    // The file system cannot refuse within the rename: a new link refuses an existing target just
+    // as atomically, and then the old name goes.
+    if (::link (from.toRawUTF8(), to.toRawUTF8()) != 0)
+        return false;
+
+    if (::unlink (from.toRawUTF8()) == 0)
+        return true;
+
+    ::unlink (to.toRawUTF8());
+    return false;
 }
 
 bool PresetManager::renamePreset (const juce::String& oldName, const juce::String& newName)
@@ -143,8 +253,39 @@ bool PresetManager::renamePreset (const juce::String& oldName, const juce::Strin
     const auto source = findPresetFile (oldName);
     const auto target = findPresetFile (newName);
 
-    if (! source.existsAsFile() || newName.trim().isEmpty() || target.existsAsFile())
+    if (! source.existsAsFile() || newName.trim().isEmpty() || ! moveFileWithoutReplacing (source, target))
         return false;
 
-    return source.moveFileTo (target);
+    syncFolder (source.getParentDirectory());
+    return true;
+}
+
+void PresetManager::removeStaleTemporaryFiles() const
+{
+    const auto folder = getPresetDirectory();
+
+    if (! folder.isDirectory())
+        return;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, temporaryPrefix + "*" + temporarySuffix))
+    {
+        if (! isTemporaryFileName (file.getFileName()))
+            continue;
+
+        const auto* path = file.getFullPathName().toRawUTF8();
+        const auto fd = ::open (path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+
+        if (fd < 0)
+            continue;
+
+        // Unlocked: its save died. Removed only while the name still holds the file that was
+        // locked (a save that just finished has renamed it away).
+        struct stat opened {}, named {};
+
+        if (::flock (fd, LOCK_EX | LOCK_NB) == 0 && ::fstat (fd, &opened) == 0 && ::stat (path, &named) == 0
+            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            ::unlink (path);
+
+        ::close (fd);
+    }
 }

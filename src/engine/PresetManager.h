@@ -41,10 +41,19 @@ public:
         present or the move fails. */
     bool renamePreset (const juce::String& oldName, const juce::String& newName);
 
+    /** Removes the temporary files that saves left in the folder when their process died. A save
+        that is still running keeps its file. */
+    void removeStaleTemporaryFiles() const;
+
     /** The characters a preset's file name may keep. */
     static juce::String filteredFileName (const juce::String& name);
 
     /** Replaces a file's content all at once: false, with the old file untouched, when any byte
-        cannot be written. */
+        cannot be written. The new content is written to a temporary file in the same folder, under
+        a name that the listing never shows, and renamed over the file; the folder is then synced. */
     static bool replaceFileContent (const juce::File& file, const void* data, size_t size);
+
+    /** Moves a file to a name that must not exist yet: false, with both names left as they were,
+        when something exists there, however late it appeared. */
+    static bool moveFileWithoutReplacing (const juce::File& source, const juce::File& target);
 };
