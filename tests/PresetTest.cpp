@@ -414,6 +414,19 @@ TEST_F (Presets, OtherChildrenWithAParametersIdNeverReachTheParameters)
     }
 }
 
+TEST_F (Presets, PresetsSavedAfterAHostStateWithAnotherRootTypeLoad)
+{
+    restoreHostState (processor, R"(<Other uiCurrentPresetName="Session"><PARAM id="mix" value="30"/></Other>)");
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 30.0f) << "the state is applied key by key";
+    EXPECT_EQ (processor.getCurrentPresetName(), "Session");
+    EXPECT_TRUE (processor.createFullState().hasType ("PARAMETERS"));
+
+    ASSERT_TRUE (processor.saveUserPreset ("After"));
+    Processor other;
+    ASSERT_TRUE (other.loadUserPreset ("After"));
+    EXPECT_EQ (other.apvts.getRawParameterValue ("mix")->load(), 30.0f);
+}
+
 TEST_F (Presets, ListingDuringASaveNeverShowsItsTemporaryFile)
 {
     ASSERT_TRUE (processor.saveUserPreset ("Keep"));

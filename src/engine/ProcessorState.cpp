@@ -187,6 +187,15 @@ juce::ValueTree VornaEqualizerAudioProcessor::sanitisedParameterState (const juc
 {
     auto parameterState = state.createCopy();
 
+    // The parameter state keeps its own type whatever the root's: the full state is always a
+    // "PARAMETERS" tree, and a preset saved later must load.
+    if (! parameterState.hasType (Keys::parameters))
+    {
+        juce::ValueTree retyped { Keys::parameters };
+        retyped.copyPropertiesAndChildrenFrom (parameterState, nullptr);
+        parameterState = retyped;
+    }
+
     // The bands live in the band table, never in the parameter state.
     for (auto child = parameterState.getChildWithName (Keys::bands); child.isValid();
          child = parameterState.getChildWithName (Keys::bands))
