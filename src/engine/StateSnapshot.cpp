@@ -65,6 +65,22 @@ namespace
         return true;
     }
 
+    /** Calls fn (child, n) for the first "PARAM" children of the tree, n counting them from 0. */
+    template <typename Fn>
+    void forEachParameterChild (const juce::ValueTree& tree, Fn&& fn)
+    {
+        size_t parameter = 0;
+
+        for (auto child : tree)
+        {
+            if (parameter == (size_t) StateSnapshot::numParameterValues)
+                return;
+
+            if (child.hasType (Keys::param))
+                fn (child, parameter++);
+        }
+    }
+
     /** The table of a "bands" tree that createBandsTree gives back exactly; false for any other. */
     bool readExactBands (const juce::ValueTree& bands, FullStateTree::BandTable& table)
     {
@@ -107,16 +123,8 @@ StateSnapshot StateSnapshot::fromTree (const juce::ValueTree& tree, const StateS
     }
 
     // A "PARAM" value is taken out only where it is the child's last property, where it goes back.
-    size_t parameter = 0;
-
-    for (auto child : remainder)
+    forEachParameterChild (remainder, [&d] (juce::ValueTree& child, size_t parameter)
     {
-        if (parameter == d->parameterValues.size())
-            break;
-
-        if (! child.hasType (Keys::param))
-            continue;
-
         const auto numProperties = child.getNumProperties();
 
         if (numProperties > 0 && child.getPropertyName (numProperties - 1) == Keys::value
@@ -125,9 +133,7 @@ StateSnapshot StateSnapshot::fromTree (const juce::ValueTree& tree, const StateS
             d->parameterValues[parameter] = child[Keys::value];
             child.removeProperty (Keys::value, nullptr);
         }
-
-        ++parameter;
-    }
+    });
 
     if (const auto& other = reference.data)
     {
@@ -152,21 +158,11 @@ juce::ValueTree StateSnapshot::toTree() const
         if (! data->rootValues[i].isVoid())
             tree.setProperty (rootKey (i), data->rootValues[i], nullptr);
 
-    size_t parameter = 0;
-
-    for (auto child : tree)
+    forEachParameterChild (tree, [this] (juce::ValueTree& child, size_t parameter)
     {
-        if (parameter == data->parameterValues.size())
-            break;
-
-        if (! child.hasType (Keys::param))
-            continue;
-
         if (! data->parameterValues[parameter].isVoid())
             child.setProperty (Keys::value, data->parameterValues[parameter], nullptr);
-
-        ++parameter;
-    }
+    });
 
     if (data->hasBands)
         tree.appendChild (FullStateTree::createBandsTree (data->bands), nullptr);
