@@ -176,18 +176,20 @@ bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree&
 {
     getPresetDirectory().createDirectory();
     const auto file = findPresetFile (name);
+    const auto text = createPresetText (tree);
+    return ! text.isEmpty() && replaceFileContent (file, text.getData(), text.getSize());
+}
 
-    if (! tree.isValid())
-        return false;
-
-    const auto xml = tree.createXml();
+juce::MemoryBlock PresetManager::createPresetText (const juce::ValueTree& tree)
+{
+    const auto xml = tree.isValid() ? tree.createXml() : nullptr;
 
     if (xml == nullptr)
-        return false;
+        return {};
 
     juce::MemoryOutputStream text;
     xml->writeTo (text, juce::XmlElement::TextFormat {}); // UTF-8 declaration, CR LF, wrapped attributes
-    return replaceFileContent (file, text.getData(), text.getDataSize());
+    return text.getMemoryBlock();
 }
 
 bool PresetManager::replaceFileContent (const juce::File& file, const void* data, size_t size)

@@ -45,6 +45,10 @@ public:
         that is still running keeps its file. */
     void removeStaleTemporaryFiles() const;
 
+    /** The text of a preset file holding the tree: the UTF-8 declaration, CR LF line ends and
+        attribute lists wrapped at 60 characters. Empty for an invalid tree. */
+    static juce::MemoryBlock createPresetText (const juce::ValueTree& tree);
+
     /** The characters a preset's file name may keep. */
     static juce::String filteredFileName (const juce::String& name);
 

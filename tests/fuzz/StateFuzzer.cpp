@@ -157,12 +157,12 @@ namespace
         f.echo.setStateInformation (blob.getData(), (int) blob.getSize());
         checkSameSettings (f.processor, f.echo, true);
 
-        if (! f.processor.saveUserPreset ("Saved"))
-            fail ("the state could not be saved as a preset");
+        // The preset's text as a save writes it; put on disk without the save's syncs, which
+        // would only slow the fuzzing down.
+        const auto text = PresetManager::createPresetText (f.processor.createFullState());
+        checkSavedTree (StateXml::parse (static_cast<const char*> (text.getData()), text.getSize()));
 
-        checkSavedTree (StateXml::parseFile (f.savedPresetFile));
-
-        if (! f.echo.loadUserPreset ("Saved"))
+        if (! f.savedPresetFile.replaceWithData (text.getData(), text.getSize()) || ! f.echo.loadUserPreset ("Saved"))
             fail ("a saved preset does not load");
 
         checkSameSettings (f.processor, f.echo, false);
