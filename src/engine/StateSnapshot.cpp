@@ -102,15 +102,15 @@ StateSnapshot StateSnapshot::fromTree (const juce::ValueTree& tree, const StateS
         return {};
 
     auto d = std::make_shared<Data>();
-    auto& remainder = d->remainder = tree.createCopy();
+    const auto last = tree.getChild (tree.getNumChildren() - 1);
+    d->hasBands = readExactBands (last, d->bands);
 
-    const auto last = remainder.getChild (remainder.getNumChildren() - 1);
+    auto& remainder = d->remainder = juce::ValueTree (tree.getType());
+    remainder.copyPropertiesFrom (tree, nullptr);
 
-    if (readExactBands (last, d->bands))
-    {
-        remainder.removeChild (last, nullptr);
-        d->hasBands = true;
-    }
+    for (const auto& child : tree)
+        if (! (d->hasBands && child == last))
+            remainder.appendChild (child.createCopy(), nullptr);
 
     // Each value leaves an empty value in its place, so that it goes back where it was.
     for (size_t i = 0; i < d->rootValues.size(); ++i)
