@@ -64,6 +64,7 @@ int main (int argc, char** argv)
     ScreenshotScenes scenes;
     screenshot::addViewScenes (scenes);
     screenshot::addGraphScenes (scenes);
+    screenshot::addFrameScenes (scenes);
 
     int failures = 0;
 

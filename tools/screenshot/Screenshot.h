@@ -31,4 +31,8 @@ namespace screenshot
 
     /** The scenes of the response graph (ScreenshotScenesGraph.cpp). */
     void addGraphScenes (ScreenshotScenes&);
+
+    /** The whole editor with its menu bar, menus and dialogs (ScreenshotScenesFrame.cpp; needs a
+        display). */
+    void addFrameScenes (ScreenshotScenes&);
 }
