@@ -70,6 +70,15 @@ namespace test
         return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
     }
 
+    /** A key press as a window hands it on: to the component, then up through its parents until
+        one uses it. */
+    inline void sendKey (juce::Component& target, const juce::KeyPress& key)
+    {
+        for (auto* component = &target; component != nullptr; component = component->getParentComponent())
+            if (component->keyPressed (key))
+                return;
+    }
+
     inline juce::Array<juce::TextButton*> dialogButtons (juce::Component& dialog)
     {
         juce::Array<juce::TextButton*> buttons;

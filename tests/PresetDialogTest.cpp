@@ -191,17 +191,18 @@ namespace
         ASSERT_NE (open->getTextEditor ("presetName"), nullptr);
         EXPECT_EQ (open->getTextEditor ("presetName")->getText(), "MyPreset2");
 
-        // Type over the selected suggestion and press Return, as a user would.
-        auto* peer = open->getPeer();
-        ASSERT_NE (peer, nullptr);
-        open->getTextEditor ("presetName")->grabKeyboardFocus();
+        // Type over the selected suggestion and press Return, as a user would. The keys go to the
+        // text field and on up through its parents, as the window would pass them on; they are
+        // sent directly, because other test processes may hold the display's keyboard focus.
+        auto* field = open->getTextEditor ("presetName");
+        field->selectAll();
 
         for (const auto character : juce::String ("Bass Lift"))
-            peer->handleKeyPress (juce::KeyPress ((int) character, juce::ModifierKeys(), character));
+            test::sendKey (*field, juce::KeyPress ((int) character, juce::ModifierKeys(), character));
 
-        EXPECT_EQ (open->getTextEditor ("presetName")->getText(), "Bass Lift");
+        EXPECT_EQ (field->getText(), "Bass Lift");
         juce::Component::SafePointer<juce::Component> watched (open);
-        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        test::sendKey (*field, juce::KeyPress (juce::KeyPress::returnKey));
         test::pumpUntil ([&watched] { return watched == nullptr; });
 
         EXPECT_TRUE (home.presetFolder().getChildFile ("Bass Lift.xml").existsAsFile());

@@ -252,6 +252,7 @@ namespace
 
         // Choosing a size closes it.
         juce::Component::SafePointer<juce::Component> menu (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+        ASSERT_NE (menu, nullptr);
         menu->exitModalState (920004);
         ASSERT_TRUE (test::pumpUntil ([&menu] { return menu == nullptr; }));
         EXPECT_EQ (chosen, juce::Array<int> ({ MenuBar::Scale125 }));
