@@ -5,6 +5,7 @@
 //   Scenes that open real menus or dialogs need a display (DISPLAY, e.g. Xvfb); the others do not.
 //   For repeatable text set JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu.
 
+#include <cstdlib>
 #include <random>
 
 #include "Screenshot.h"
@@ -61,6 +62,13 @@ int main (int argc, char** argv)
     const juce::String filter (argc > 2 ? argv[2] : "");
     folder.createDirectory();
 
+    // The scenes keep their presets and preferences in a home folder of their own: the pictures
+    // never show, nor touch, the user's.
+    const auto home = juce::File::createTempFile ("vorna-screenshot-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
+
     ScreenshotScenes scenes;
     screenshot::addViewScenes (scenes);
     screenshot::addGraphScenes (scenes);
@@ -90,5 +98,6 @@ int main (int argc, char** argv)
         }
     }
 
+    home.deleteRecursively();
     return failures == 0 ? 0 : 1;
 }

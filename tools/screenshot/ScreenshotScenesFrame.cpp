@@ -5,69 +5,24 @@
 
 #include "Screenshot.h"
 
-#include <cstdlib>
-
 #include "PluginEditor.h"
 
 namespace
 {
     using Processor = VornaEqualizerAudioProcessor;
 
-    /** Points HOME at a temporary folder with a few user presets of its own while a scene renders,
-        so the pictures never show (or touch) the real user's presets and preferences. */
-    class SceneHome
-    {
-    public:
-        SceneHome()
-        {
-            if (const auto* home = std::getenv ("HOME"))
-                previousHome = home;
-
-            if (const auto* config = std::getenv ("XDG_CONFIG_HOME"))
-                previousConfig = config;
-
-            folder.createDirectory();
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-            unsetenv ("XDG_CONFIG_HOME");
-        }
-
-        ~SceneHome()
-        {
-            setenv ("HOME", previousHome.c_str(), 1);
-
-            if (! previousConfig.empty())
-                setenv ("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
-
-            folder.deleteRecursively();
-        }
-
-    private:
-        const juce::File folder = juce::File::createTempFile ("vorna-screenshot-home");
-        std::string previousHome, previousConfig;
-    };
-
-    Processor::BandParameters band (Processor::BandType type, float frequency, float gain, float q,
-                                    Processor::BandMode mode = Processor::BandMode::Static)
-    {
-        Processor::BandParameters parameters;
-        parameters.active = true;
-        parameters.type = type;
-        parameters.frequency = frequency;
-        parameters.gain = gain;
-        parameters.q = q;
-        parameters.mode = mode;
-        return parameters;
-    }
-
-    /** A factory preset, two user presets, one band edited (the name gets its " *") and noise
-        played through it all for a live spectrum. */
+    /** Two user presets, then a factory preset with one band edited (its name gets the " *"), and
+        noise played through it all for a live spectrum. */
     void setUpSession (Processor& processor)
     {
         for (const auto* name : { "Drum Bus", "Warm Vocal" })
             processor.saveUserPreset (name);
 
         processor.applyFactoryPreset ("Vocal Tuck");
-        processor.setBandParameters (2, band (Processor::BandType::Bell, 2600.0f, -4.5f, 2.0f, Processor::BandMode::Dynamic));
+        auto presence = processor.getBandSnapshot (2).parameters;
+        presence.frequency = 2600.0f;
+        presence.gain = -4.5f;
+        processor.setBandParameters (2, presence);
         screenshot::playNoise (processor, 2.0);
     }
 
@@ -118,7 +73,6 @@ namespace
         lot. A display size other than 100 % is chosen through the settings menu's answer. */
     juce::Image renderOpenEditor (int guiScaleItemId, const std::function<void (MenuBar&)>& open)
     {
-        const SceneHome home;
         Processor processor;
         setUpSession (processor);
 
