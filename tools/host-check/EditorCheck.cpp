@@ -1,5 +1,6 @@
 #include "EditorCheck.h"
 
+#include <cstdlib>
 #include <set>
 
 #include "EditorCheckX11.h"
@@ -84,6 +85,153 @@ namespace
         pumpMessages (200);
         report.check (plugin.getActiveEditor() == nullptr, "the editor closes" + suffix, {});
     }
+
+    //==============================================================================
+    struct WindowSize
+    {
+        int width, height;
+
+        juce::String describe() const { return juce::String (width) + " x " + juce::String (height); }
+        bool operator== (const WindowSize& other) const noexcept { return width == other.width && height == other.height; }
+    };
+
+    WindowSize sizeOf (const juce::Component& component) { return { component.getWidth(), component.getHeight() }; }
+
+    /** The editor's default sizes at 50, 75, 100, 125 and 150 % on the 1920 x 1080 screen that the
+        test command's Xvfb has: 1158 x 724 at 100 % (0.67 of the screen height at 1.6 : 1); 150 %
+        does not fit and is shrunk to the screen height. */
+    constexpr WindowSize displaySizesOn1920x1080[] { { 579, 362 }, { 869, 543 }, { 1158, 724 }, { 1448, 905 }, { 1727, 1079 } };
+
+    /** Hides the window and lets its last X events be handled before it goes: JUCE 7's X
+        embedding answers a resize of the embedded window with an asynchronous call that does not
+        check whether it still exists. */
+    void closeQuietly (std::unique_ptr<juce::AudioProcessorEditor>& editor)
+    {
+        if (editor != nullptr)
+        {
+            editor->setVisible (false);
+            pumpMessages (300);
+        }
+
+        editor.reset();
+        pumpMessages (200);
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> openOnDesktop (juce::AudioPluginInstance& plugin)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditor());
+
+        if (editor != nullptr)
+        {
+            editor->setTopLeftPosition (40, 40);
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+            pumpMessages (400);
+        }
+
+        return editor;
+    }
+
+    /** The host resizes the window through the five display sizes: the editor takes each as it
+        is and reopens at the last one. Where the host applies the editor's constraints (VST3), sizes
+        beyond the limits are tried too: they come back within 500 x 312 to 1840 x 1150 at 1.6 : 1,
+        and the editor reopens at the size it was given. */
+    void resizeThroughDisplaySizes (juce::AudioPluginInstance& plugin, const EditorCheckReport& report)
+    {
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+
+        if (screen.getWidth() != 1920 || screen.getHeight() != 1080)
+        {
+            report.note ("the screen is " + juce::String (screen.getWidth()) + " x " + juce::String (screen.getHeight())
+                         + ", not 1920 x 1080: the editor's sizes are not checked");
+            return;
+        }
+
+        auto editor = openOnDesktop (plugin);
+
+        if (! report.check (editor != nullptr, "the editor opens for resizing", {}))
+            return;
+
+        report.check (sizeOf (*editor) == displaySizesOn1920x1080[2], "a new instance opens at its default size",
+                      sizeOf (*editor).describe());
+
+        const auto resizeTo = [&editor] (WindowSize size)
+        {
+            editor->setSize (size.width, size.height);
+            pumpMessages (200);
+            return sizeOf (*editor);
+        };
+
+        const auto reopen = [&editor, &plugin]
+        {
+            closeQuietly (editor);
+            editor = openOnDesktop (plugin);
+            return editor != nullptr ? sizeOf (*editor) : WindowSize { 0, 0 };
+        };
+
+        for (const auto size : displaySizesOn1920x1080)
+        {
+            const auto taken = resizeTo (size);
+            report.check (taken == size, "the host resizes the editor to " + size.describe(), taken.describe());
+        }
+
+        const auto reopened = reopen();
+        report.check (reopened == displaySizesOn1920x1080[4], "the editor reopens at the size it last took", reopened.describe());
+
+        if (editor == nullptr)
+            return;
+
+        if (plugin.getPluginDescription().pluginFormatName != "VST3")
+        {
+            // JUCE 7's LV2 hosting hands the window's size to the plug-in unconstrained; its X
+            // embedding then resizes the window back and forth with the plug-in's own limits.
+            report.note ("sizes beyond the editor's limits are tried in the VST3 host only");
+
+            // The next opening's window must fit on the screen to be read back whole.
+            resizeTo (displaySizesOn1920x1080[1]);
+        }
+        else
+        {
+            const auto large = resizeTo ({ 2400, 1500 });
+            report.check (large == WindowSize { 1840, 1150 }, "a size beyond the limits is brought down to 1840 x 1150",
+                          large.describe());
+
+            const auto small = resizeTo ({ 400, 250 });
+            report.check (small.width == 500 && (small.height == 312 || small.height == 313),
+                          "a size below the limits is raised to 500 x 312 (give or take the framework's rounding)",
+                          small.describe());
+
+            const auto reopenedSmall = reopen();
+            report.check (reopenedSmall == small, "the editor reopens at the size the host last gave it", reopenedSmall.describe());
+        }
+
+        closeQuietly (editor);
+    }
+
+    /** Points HOME at a folder of its own while the editors are open, so that the plug-in reads no
+        display-size preference of the user's and writes none. */
+    class TemporaryHome
+    {
+    public:
+        TemporaryHome()
+        {
+            if (const auto* home = std::getenv ("HOME"))
+                previous = home;
+
+            folder.createDirectory();
+            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~TemporaryHome()
+        {
+            setenv ("HOME", previous.c_str(), 1);
+            folder.deleteRecursively();
+        }
+
+    private:
+        const juce::File folder = juce::File::createTempFile ("vorna-host-check-home");
+        std::string previous;
+    };
 }
 
 void checkEditor (juce::AudioPluginInstance& plugin, const EditorCheckReport& report)
@@ -100,7 +248,11 @@ void checkEditor (juce::AudioPluginInstance& plugin, const EditorCheckReport& re
     // Without a window manager, Xvfb answers some window requests with errors that Xlib's default
     // handler would end this process for.
     installQuietXErrorHandler();
+    const TemporaryHome home;
 
-    for (int round = 1; round <= openingRounds; ++round)
+    openPaintAndClose (plugin, report, 1);
+    resizeThroughDisplaySizes (plugin, report);
+
+    for (int round = 2; round <= openingRounds; ++round)
         openPaintAndClose (plugin, report, round);
 }

@@ -12,6 +12,8 @@ struct EditorCheckReport
 };
 
 /** Opens the plug-in's editor in a window of its own, as a host does, twice over: it must open,
-    take a size, paint its window (read back from the X server) and close again. Needs a display;
-    without one it only notes that it could not look. */
+    take a size, paint its window (read back from the X server) and close again. In between, the
+    host resizes it through the five display sizes (and, where the host applies the editor's
+    constraints, beyond its limits), closes and reopens it: the sizes must follow the editor's
+    rules. Needs a display; without one it only notes that it could not look. */
 void checkEditor (juce::AudioPluginInstance& plugin, const EditorCheckReport& report);
