@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <malloc.h>
 
 // Every heap allocation of the process passes through these replacements of the C allocator
 // (operator new and the framework's HeapBlock both end in malloc), which count the calls made by

@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-void installQuietXErrorHandler();
+#include "XErrorHandler.h"
 
 namespace
 {

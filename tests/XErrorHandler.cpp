@@ -1,4 +1,6 @@
 // Kept apart from every file that includes the framework: Xlib's names (Font, Time, ...) clash with it.
+#include "XErrorHandler.h"
+
 #include <X11/Xlib.h>
 
 namespace

@@ -181,15 +181,15 @@ void Graph::paint (juce::Graphics& g)
     drawGrid (g, plot.toRectangle());
     drawCurves (g, plot.toRectangle());
 
-    auto& processor = owner.getProcessor();
+    auto& audioProcessor = owner.getProcessor();
     auto anyActive = false;
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        if (processor.isBandActive (slot))
+        if (audioProcessor.isBandActive (slot))
         {
             anyActive = true;
-            drawNode (g, plot, slot, processor.getBandSnapshot (slot));
+            drawNode (g, plot, slot, audioProcessor.getBandSnapshot (slot));
         }
     }
 
@@ -200,7 +200,7 @@ void Graph::paint (juce::Graphics& g)
 void Graph::drawSpectrum (juce::Graphics& g, const PlotArea& plot) const
 {
     constexpr auto numPoints = OutputAnalyser::numPoints;
-    auto& processor = owner.getProcessor();
+    auto& audioProcessor = owner.getProcessor();
 
     juce::Path fill, outline;
     fill.preallocateSpace (3 * (numPoints + 3));
@@ -209,7 +209,7 @@ void Graph::drawSpectrum (juce::Graphics& g, const PlotArea& plot) const
     for (int i = 0; i < numPoints; ++i)
     {
         const juce::Point<float> point { plot.frequencyToX (OutputAnalyser::pointFrequency (i)),
-                                         plot.spectrumDbToY (processor.getSpectrumDb (i)) };
+                                         plot.spectrumDbToY (audioProcessor.getSpectrumDb (i)) };
         if (i == 0)
         {
             fill.startNewSubPath (point.x, plot.bottom());
@@ -281,9 +281,9 @@ void Graph::drawGrid (juce::Graphics& g, juce::Rectangle<float> plotRectangle) c
 //==============================================================================
 Graph::CurveData Graph::buildCurves (juce::Rectangle<float> plotRectangle) const
 {
-    auto& processor = owner.getProcessor();
+    auto& audioProcessor = owner.getProcessor();
     const auto plot = PlotArea::fromRectangle (plotRectangle);
-    const auto currentRate = processor.getCurrentSampleRate();
+    const auto currentRate = audioProcessor.getCurrentSampleRate();
     const auto sampleRate = (double) (float) (currentRate > 1.0 ? currentRate : 44100.0);
 
     // Above the engine's design limit the filters have no response of their own to show (and the
@@ -295,10 +295,10 @@ Graph::CurveData Graph::buildCurves (juce::Rectangle<float> plotRectangle) const
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        if (! processor.isBandActive (slot))
+        if (! audioProcessor.isBandActive (slot))
             continue;
 
-        const auto snapshot = processor.getBandSnapshot (slot);
+        const auto snapshot = audioProcessor.getBandSnapshot (slot);
         const auto& band = snapshot.parameters;
         const auto isDynamic = band.mode == BandMode::Dynamic;
         bands.push_back ({ static_cast<int> (band.type), band.frequency, band.q, band.gain,

@@ -41,17 +41,17 @@ int Graph::hitTestBand (juce::Point<float> position) const
 {
     const auto radius = 0.012f * (float) owner.getWidth();
     const auto plot = getPlotArea();
-    auto& processor = owner.getProcessor();
+    auto& audioProcessor = owner.getProcessor();
 
     auto best = radius * radius;
     auto result = -1;
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        if (! processor.isBandActive (slot))
+        if (! audioProcessor.isBandActive (slot))
             continue;
 
-        const auto node = nodePosition (plot, processor.getBandSnapshot (slot).parameters);
+        const auto node = nodePosition (plot, audioProcessor.getBandSnapshot (slot).parameters);
         const auto dx = node.x - position.x;
         const auto dy = node.y - position.y;
         const auto distanceSquared = dx * dx + dy * dy;
@@ -99,11 +99,11 @@ void Graph::mouseDown (const juce::MouseEvent& event)
     }
     else
     {
-        auto& processor = owner.getProcessor();
-        processor.beginUndoTransaction ("Move Band");
+        auto& audioProcessor = owner.getProcessor();
+        audioProcessor.beginUndoTransaction ("Move Band");
         draggedBandIndex = hit;
         mouseDownPosition = event.position;
-        dragStartParameters = processor.getBandSnapshot (hit).parameters;
+        dragStartParameters = audioProcessor.getBandSnapshot (hit).parameters;
         owner.selectBand (hit);
     }
 
@@ -115,11 +115,11 @@ void Graph::mouseDrag (const juce::MouseEvent& event)
     if (draggedBandIndex < 0)
         return;
 
-    auto& processor = owner.getProcessor();
+    auto& audioProcessor = owner.getProcessor();
 
     // The band was removed while held (the host's undo, a restored state): storing the copy taken
     // at the press would bring it back.
-    if (! processor.isBandActive (draggedBandIndex))
+    if (! audioProcessor.isBandActive (draggedBandIndex))
     {
         endNodeDrag();
         return;
@@ -136,7 +136,7 @@ void Graph::mouseDrag (const juce::MouseEvent& event)
     else
         band.gain = plot.yToGain (event.position.y);
 
-    processor.setBandParameters (draggedBandIndex, band);
+    audioProcessor.setBandParameters (draggedBandIndex, band);
     owner.selectBand (draggedBandIndex);
 }
 
@@ -153,7 +153,7 @@ void Graph::endNodeDrag()
 
 void Graph::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    auto& processor = owner.getProcessor();
+    auto& audioProcessor = owner.getProcessor();
     auto index = hitTestBand (event.position);
 
     if (index < 0)
@@ -161,17 +161,17 @@ void Graph::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWhee
 
     // The view drops a selection whose slot was emptied only at its next tick: until then it
     // counts as none here.
-    if (! processor.isBandActive (index))
+    if (! audioProcessor.isBandActive (index))
         return;
 
-    auto band = processor.getBandSnapshot (index).parameters;
+    auto band = audioProcessor.getBandSnapshot (index).parameters;
     const auto q = BandLimits::q.limit (band.q * std::pow (1.15f, 6.0f * wheel.deltaY));
 
     // A Q already at its limit or a sideways scroll changes nothing and must not mark the preset modified.
     if (std::isfinite (q) && q != band.q)
     {
         band.q = q;
-        processor.setBandParameters (index, band);
+        audioProcessor.setBandParameters (index, band);
     }
 
     owner.selectBand (index);

@@ -5,7 +5,7 @@
 
 #include "EditorCheckX11.h"
 
-void installQuietXErrorHandler();
+#include "../../tests/XErrorHandler.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 
 #include "Screenshot.h"
 
-void installQuietXErrorHandler();
+#include "../../tests/XErrorHandler.h"
 
 namespace screenshot
 {
