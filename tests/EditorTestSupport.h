@@ -67,6 +67,10 @@ struct VornaEqualizerGUITestAccess
     static void setSelectedBandMode (View& view, test::Mode mode) { view.setSelectedBandMode (mode); }
     static juce::String selectedBandTypeTitle (const View& view) { return view.getSelectedBandTypeTitle(); }
 
+    /** Off, the view draws all of its own painting on every paint, with no picture and no clipping. */
+    static void setPaintsFromPicture (View& view, bool on) { view.paintsFromPicture = on; }
+    static const juce::Image& picture (const View& view) { return view.picture; }
+
     // The graph
     static int hoveredBandIndex (const Graph& graph) { return graph.hoveredBandIndex; }
     static int draggedBandIndex (const Graph& graph) { return graph.draggedBandIndex; }

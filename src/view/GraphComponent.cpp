@@ -150,6 +150,11 @@ Graph::~GraphComponent()
         endNodeDrag();
 }
 
+float Graph::getCornerSize() const
+{
+    return 0.013f * (float) owner.getWidth();
+}
+
 PlotArea Graph::getPlotArea() const
 {
     return PlotArea::forGraph ((float) getWidth(), (float) getHeight(), (float) owner.getWidth());
@@ -158,11 +163,10 @@ PlotArea Graph::getPlotArea() const
 //==============================================================================
 void Graph::paint (juce::Graphics& g)
 {
-    const auto W = (float) owner.getWidth();
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const auto powerOn = owner.isPowerOn();
-    const auto cornerSize = 0.013f * W;
+    const auto cornerSize = getCornerSize();
 
     const auto top = juce::Colour (powerOn ? 0xFF0A1117 : 0xFF000000);
     const auto bottom = juce::Colour (powerOn ? 0xFF050A0F : 0xFF000000);

@@ -1,5 +1,7 @@
 #include "view/VornaEqualizerGUI.h"
 
+#include <cmath>
+
 namespace
 {
     /** The colours of the view's own painting that follow "power". */
@@ -39,6 +41,123 @@ namespace
 
 void VornaEqualizerGUI::paint (juce::Graphics& g)
 {
+    if (! paintsFromPicture)
+    {
+        drawBackdrop (g);
+        drawInspectorContent (g);
+        return;
+    }
+
+    const juce::Graphics::ScopedSaveState state (g);
+    excludeGraphInterior (g);
+
+    if (! drawFromPicture (g))
+    {
+        drawBackdrop (g);
+        drawInspectorContent (g);
+    }
+}
+
+bool VornaEqualizerGUI::PaintInputs::hasSameBackdrop (const PaintInputs& other) const noexcept
+{
+    return scale == other.scale && positionInWindow == other.positionInWindow && width == other.width
+        && height == other.height && powerOn == other.powerOn && graphPanel == other.graphPanel && inspectorPanel == other.inspectorPanel;
+}
+
+bool VornaEqualizerGUI::PaintInputs::operator== (const PaintInputs& other) const noexcept
+{
+    return hasSameBackdrop (other) && layoutMode == other.layoutMode && typeTitle == other.typeTitle
+        && revealAmount == other.revealAmount && inspectorAreas == other.inspectorAreas;
+}
+
+VornaEqualizerGUI::PaintInputs VornaEqualizerGUI::getPaintInputs (float scale) const
+{
+    const auto* window = getTopLevelComponent();
+
+    return { scale, window->getLocalPoint (this, juce::Point<int>()), getWidth(), getHeight(), isPowerOn(),
+             graphPanelBounds, inspectorPanelBounds,
+             getInspectorLayoutMode(), getSelectedBandTypeTitle(), dynamicRevealAmount,
+             { emptyStateBounds, typeZoneBounds, modeZoneBounds, staticModeButtonBounds, dynamicModeButtonBounds,
+               primaryZoneBounds, dynamicZoneBounds, frequencyCaptionBounds, gainCaptionBounds, qCaptionBounds,
+               thresholdCaptionBounds, rangeCaptionBounds, attackCaptionBounds, releaseCaptionBounds } };
+}
+
+bool VornaEqualizerGUI::drawFromPicture (juce::Graphics& g)
+{
+    // At a whole-number scale every pixel of the view is a whole block of device pixels, so the
+    // picture lands on the device grid just as the drawing would. Elsewhere it could land between
+    // device pixels, and is not used.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (scale < 1.0f || scale != std::floor (scale) || getWidth() <= 0 || getHeight() <= 0)
+        return false;
+
+    const auto inputs = getPaintInputs (scale);
+
+    if (! (inputs == pictureInputs))
+        redrawPicture (inputs);
+
+    const auto origin = -inputs.positionInWindow.toFloat();
+    g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale).translated (origin));
+    return true;
+}
+
+void VornaEqualizerGUI::redrawPicture (const PaintInputs& inputs)
+{
+    // The renderer rounds positions after moving them to the window's pixels, so an edge can cover
+    // a pixel a shade differently at another place in the window. The picture is drawn at the
+    // view's place in its window, as painting the whole window draws it; the space above and left
+    // of the view is not used.
+    const auto position = inputs.positionInWindow;
+    const auto imageWidth = (int) inputs.scale * (position.x + inputs.width);
+    const auto imageHeight = (int) inputs.scale * (position.y + inputs.height);
+    const auto sameSize = picture.getWidth() == imageWidth && picture.getHeight() == imageHeight;
+
+    // The backdrop is opaque, so the picture needs no alpha; the timer's repaints then copy it
+    // rather than blend it.
+    if (! sameSize)
+        picture = juce::Image (juce::Image::RGB, imageWidth, imageHeight, false);
+
+    {
+        juce::Graphics pictureGraphics (picture);
+        pictureGraphics.addTransform (juce::AffineTransform::scale (inputs.scale));
+        pictureGraphics.setOrigin (position);
+        pictureGraphics.reduceClipRegion (getLocalBounds());
+
+        // The inspector's cards and captions lie within its panel: when only they changed, the rest
+        // of the picture stays as it is. Whole rows are redrawn: the renderer covers the last
+        // column of a clip a shade less where a shape goes on beyond it.
+        if (sameSize && inputs.hasSameBackdrop (pictureInputs))
+        {
+            const auto panel = inputs.inspectorPanel.getSmallestIntegerContainer().expanded (1);
+            pictureGraphics.reduceClipRegion (getLocalBounds().withY (panel.getY()).withBottom (panel.getBottom()));
+        }
+
+        drawBackdrop (pictureGraphics);
+        drawInspectorContent (pictureGraphics);
+    }
+
+    // The host may switch "power" and the state may change bands while the picture is drawn: such
+    // a picture serves this paint only.
+    pictureInputs = getPaintInputs (inputs.scale) == inputs ? inputs : PaintInputs {};
+}
+
+void VornaEqualizerGUI::excludeGraphInterior (juce::Graphics& g) const
+{
+    if (! graph.isVisible() || graph.getAlpha() < 1.0f)
+        return;
+
+    // The graph fills its rounded panel with opaque colours before anything else; whatever the view
+    // draws below that is hidden. Its rounded corners are not opaque, and a pixel at the panel's edge
+    // may be covered only in part where the scale puts the edge between device pixels.
+    const auto area = graph.getBounds();
+    const auto corner = (int) std::ceil (graph.getCornerSize()) + 1;
+    g.excludeClipRegion (area.reduced (corner, 1));
+    g.excludeClipRegion (area.reduced (1, corner));
+}
+
+void VornaEqualizerGUI::drawBackdrop (juce::Graphics& g) const
+{
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
 
@@ -55,7 +174,10 @@ void VornaEqualizerGUI::paint (juce::Graphics& g)
 
     drawPanelChrome (g, graphPanelBounds, true);
     drawPanelChrome (g, inspectorPanelBounds, false);
+}
 
+void VornaEqualizerGUI::drawInspectorContent (juce::Graphics& g) const
+{
     const auto layoutMode = getInspectorLayoutMode();
 
     if (layoutMode == noBand)

@@ -93,6 +93,9 @@ public:
         /** True from a press on a node until its release. */
         bool isDraggingNode() const noexcept { return draggedBandIndex >= 0; }
 
+        /** The corner size of the graph's rounded panel: a fraction of the owner's width. */
+        float getCornerSize() const;
+
         CurveData buildCurves (juce::Rectangle<float> plot) const;
         void drawGrid (juce::Graphics&, juce::Rectangle<float> plot) const;
 
@@ -288,6 +291,36 @@ private:
     static void applyValueBoxFont (juce::Label& valueBox, float fontHeight);
 
     // Painting
+    /** Everything the view's own painting is drawn from: the backdrop (background, outer card and
+        the panels' chrome) and the inspector's cards and captions within the inspector panel. */
+    struct PaintInputs
+    {
+        float scale = 0.0f;
+        juce::Point<int> positionInWindow;
+        int width = 0, height = 0;
+        bool powerOn = false;
+        juce::Rectangle<float> graphPanel, inspectorPanel;
+
+        int layoutMode = noBand;
+        juce::String typeTitle;
+        float revealAmount = 0.0f;
+        std::array<juce::Rectangle<float>, 14> inspectorAreas;
+
+        bool hasSameBackdrop (const PaintInputs&) const noexcept;
+        bool operator== (const PaintInputs&) const noexcept;
+    };
+
+    PaintInputs getPaintInputs (float scale) const;
+    void drawBackdrop (juce::Graphics&) const;
+    void drawInspectorContent (juce::Graphics&) const;
+
+    /** Blits the view's own painting from its picture, redrawn first where what it is drawn from
+        changed; false (nothing drawn) where the context's pixels are not whole pixels of the view. */
+    bool drawFromPicture (juce::Graphics&);
+    void redrawPicture (const PaintInputs&);
+
+    /** Keeps drawing away from what the graph covers with its opaque background anyway. */
+    void excludeGraphInterior (juce::Graphics&) const;
     void drawPanelChrome (juce::Graphics&, juce::Rectangle<float> area, bool isGraphPanel) const;
     void drawEmptyState (juce::Graphics&) const;
     juce::String getSelectedBandTypeTitle() const;
@@ -366,6 +399,13 @@ private:
     BrandLogoNameOver brandLogo;
 
     std::array<juce::Colour, numPaletteEntries> palette;
+
+    // The view's own painting changes only with the size, the power and the layout: the timer's
+    // repaints blit it from this picture. Off, every paint draws everything itself (as the tests
+    // compare with).
+    bool paintsFromPicture = true;
+    juce::Image picture;
+    PaintInputs pictureInputs;
 
     // Shows the band-type buttons' titles on hover; always in front of the other children.
     juce::TooltipWindow tooltipWindow { this, 600 };

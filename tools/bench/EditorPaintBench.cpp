@@ -2,8 +2,12 @@
 // nothing. The scene: ten active bands (five of them Dynamic, their gains moved by noise played
 // through the processor between paints) and a live spectrum. Sizes: the editor's default on a
 // 1920 x 1080 screen (1131 x 707, the view 1131 x 643 below the menu bar) and its largest
-// (1840 x 1150, the view 1840 x 1046). The view's refresh tick is 33 ms. Times are the CPU time
-// of the painting thread, so that other work on the machine inflates them less.
+// (1840 x 1150, the view 1840 x 1046). The view's refresh tick is 33 ms; besides whole paints, it
+// times what one tick really repaints: the view within the areas its timer asks to repaint (the
+// graph and the two panels), children included; that repaint while the dynamic zone slides (the
+// inspector's part of the view's picture redrawn each time); and a whole paint right after a
+// resize (the whole picture redrawn). Times are the CPU time of the painting thread, so that
+// other work on the machine inflates them less.
 //
 // Usage: VornaEditorPaintBench [paints-per-figure] [default|largest]
 //   The second argument measures one size only (for a profiler).
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "PluginProcessor.h"
@@ -109,6 +114,30 @@ namespace
         std::exit (1);
     }
 
+    /** Collects the areas a component is asked to repaint (it keeps no picture). */
+    struct RepaintRecorder : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { all = true; return true; }
+        bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return true; }
+        void releaseResources() override {}
+
+        juce::RectangleList<int> areas;
+        bool all = false;
+    };
+
+    /** What one refresh tick of the view asks to repaint, in the view's coordinates. */
+    juce::RectangleList<int> tickRepaintArea (VornaEqualizerGUI& view)
+    {
+        auto* recorder = new RepaintRecorder(); // the view owns it until it is replaced
+        view.setCachedComponentImage (recorder);
+        recorder->all = false; // setting it repaints the whole view
+        view.timerCallback();
+        const auto area = recorder->all ? juce::RectangleList<int> (view.getLocalBounds()) : recorder->areas;
+        view.setCachedComponentImage (nullptr);
+        return area;
+    }
+
     double threadMilliseconds()
     {
         timespec t {};
@@ -121,15 +150,17 @@ namespace
         double median = 0.0, mean = 0.0, best = 0.0;
     };
 
-    /** Times `work` (in ms) `count` times, playing a tick of noise before each, untimed. */
-    template <typename Work>
-    Figures measure (NoiseSource& noise, int count, Work&& work)
+    /** Times `work` (in ms) `count` times, playing a tick of noise and calling `prepare` before
+        each, untimed. */
+    template <typename Work, typename Prepare>
+    Figures measure (NoiseSource& noise, int count, Work&& work, Prepare&& prepare)
     {
         std::vector<double> times;
 
         for (int i = 0; i < count + 5; ++i)
         {
             noise.playTick();
+            prepare();
             const auto start = threadMilliseconds();
             work();
             const auto elapsed = threadMilliseconds() - start;
@@ -149,10 +180,16 @@ namespace
         return figures;
     }
 
+    template <typename Work>
+    Figures measure (NoiseSource& noise, int count, Work&& work)
+    {
+        return measure (noise, count, std::forward<Work> (work), [] {});
+    }
+
     void print (const char* what, int width, int height, const Figures& f)
     {
         constexpr double tickMs = 33.0;
-        std::printf ("  %-34s %4d x %-4d  median %7.3f ms  mean %7.3f ms  best %7.3f ms  (%5.1f%% of the tick)\n",
+        std::printf ("  %-40s %4d x %-4d  median %7.3f ms  mean %7.3f ms  best %7.3f ms  (%5.1f%% of the tick)\n",
                      what, width, height, f.median, f.mean, f.best, 100.0 * f.median / tickMs);
     }
 
@@ -168,6 +205,7 @@ namespace
         VornaEqualizerGUI view (processor);
         view.setBounds (0, 0, viewWidth, viewHeight);
         view.stopTimer();
+        view.setVisible (true); // a hidden component asks for no repaint
         auto& graph = findGraph (view);
 
         juce::Image graphImage (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
@@ -194,6 +232,52 @@ namespace
             juce::Graphics g (viewImage);
             view.paintEntireComponent (g, true);
         }));
+
+        // What the refresh tick repaints: the graph and the view within its two panels.
+        const auto tickArea = tickRepaintArea (view);
+
+        print ("tick repaint (graph and both panels)", tickArea.getBounds().getWidth(), tickArea.getBounds().getHeight(),
+               measure (noise, count, [&]
+        {
+            juce::Graphics g (viewImage);
+            g.reduceClipRegion (tickArea);
+            view.paintEntireComponent (g, true);
+        }));
+
+        // The inspector's part of the view's picture is redrawn on every tick while the dynamic zone
+        // slides in or out: a Static bell is selected and made Dynamic and Static in turn.
+        constexpr int bellSlot = 2;
+        view.selectBand (bellSlot);
+        auto ticks = 0;
+
+        print ("tick repaint, dynamic zone sliding", tickArea.getBounds().getWidth(), tickArea.getBounds().getHeight(),
+               measure (noise, count, [&]
+        {
+            juce::Graphics g (viewImage);
+            g.reduceClipRegion (tickArea);
+            view.paintEntireComponent (g, true);
+        },
+        [&]
+        {
+            if (ticks++ % 12 == 0)
+            {
+                auto band = processor.getBandSnapshot (bellSlot).parameters;
+                band.mode = band.mode == Processor::BandMode::Dynamic ? Processor::BandMode::Static : Processor::BandMode::Dynamic;
+                processor.setBandParametersDirect (bellSlot, band);
+            }
+
+            view.timerCallback();
+        }));
+
+        // A size change redraws the view's whole picture: the width moves by a pixel before each paint.
+        auto resizes = 0;
+
+        print ("main view paint after a resize", viewWidth, viewHeight, measure (noise, count, [&]
+        {
+            juce::Graphics g (viewImage);
+            view.paintEntireComponent (g, true);
+        },
+        [&] { view.setSize (viewWidth - (resizes++ % 2), viewHeight); }));
 
         std::printf ("  (dynamic curve and area shown: %s)\n", showsDynamic ? "yes" : "no");
     }
