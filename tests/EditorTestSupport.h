@@ -67,8 +67,9 @@ struct VornaEqualizerGUITestAccess
     static void setSelectedBandMode (View& view, test::Mode mode) { view.setSelectedBandMode (mode); }
     static juce::String selectedBandTypeTitle (const View& view) { return view.getSelectedBandTypeTitle(); }
 
-    /** Off, the view draws all of its own painting on every paint, with no picture and no clipping. */
-    static void setPaintsFromPicture (View& view, bool on) { view.paintsFromPicture = on; }
+    /** Off, the view draws all of its own painting on every paint with plain gradient fills: no
+        picture, no clipping, no solid rows. */
+    static void setPaintShortcuts (View& view, bool on) { view.usesPaintShortcuts = on; }
     static const juce::Image& picture (const View& view) { return view.picture; }
 
     // The graph

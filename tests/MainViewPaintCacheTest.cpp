@@ -88,9 +88,9 @@ namespace
         /** The plain drawing: every layer drawn, nothing kept. */
         juce::Image paintPlain (juce::Component& component, float scale = 1.0f)
         {
-            Access::setPaintsFromPicture (*view, false);
+            Access::setPaintShortcuts (*view, false);
             auto image = snapshot (component, scale);
-            Access::setPaintsFromPicture (*view, true);
+            Access::setPaintShortcuts (*view, true);
             return image;
         }
 
@@ -107,15 +107,16 @@ namespace
 
         void markWholePicture() const { markPicture (Access::picture (*view).getBounds()); }
 
-        void markInspectorPanel() const
+        /** Marks the inspector panel in a picture drawn at a scale (the view alone: no offset). */
+        void markInspectorPanel (int scale) const
         {
-            markPicture (Access::inspectorPanelBounds (*view).getSmallestIntegerContainer());
+            markPicture (Access::inspectorPanelBounds (*view).getSmallestIntegerContainer() * scale);
         }
 
-        void expectFastPaintIsPlain (const std::string& what)
+        void expectFastPaintIsPlain (const std::string& what, float scale = 1.0f)
         {
-            const auto fast = snapshot (*view, 1.0f);
-            EXPECT_EQ (describeDifference (fast, paintPlain (*view)), "") << what;
+            const auto fast = snapshot (*view, scale);
+            EXPECT_EQ (describeDifference (fast, paintPlain (*view, scale)), "") << what << " at scale " << scale;
         }
 
         test::Processor processor;
@@ -217,9 +218,9 @@ namespace
                     return image;
                 };
 
-                Access::setPaintsFromPicture (*view, false);
+                Access::setPaintShortcuts (*view, false);
                 const auto plainOpaque = paintOpaque();
-                Access::setPaintsFromPicture (*view, true);
+                Access::setPaintShortcuts (*view, true);
                 EXPECT_EQ (describeDifference (paintOpaque(), plainOpaque), "") << what << ", opaque target";
 
                 window.removeChildComponent (view.get());
@@ -264,24 +265,27 @@ namespace
 
     TEST_F (PaintCacheFixture, InspectorChangesRedrawTheInspectorPanel)
     {
-        makeView ({ "two bands", { bell, notch }, true, 0.0f }, 1131, 643);
-        snapshot (*view, 1.0f);
-
-        const std::pair<const char*, std::function<void()>> changes[] {
-            { "another band of the same layout (new type title)", [this] { view->selectBand (1); } },
-            { "the band made Dynamic", [this] { Access::setSelectedBandMode (*view, test::Mode::Dynamic); view->timerCallback(); } },
-            { "one tick of the reveal", [this] { view->timerCallback(); } },
-            { "another tick of the reveal", [this] { view->timerCallback(); } },
-            { "a band removed: nothing selected", [this] { processor.removeBand (1); view->timerCallback(); } },
-            { "a band added and selected", [this] { view->selectBand (0); } },
-            { "its type set to high-pass", [this] { auto b = highPass; processor.setBandParametersDirect (0, b); view->timerCallback(); } },
-        };
-
-        for (const auto& [what, change] : changes)
+        for (const auto scale : { 1, 2 })
         {
-            markInspectorPanel();
-            change();
-            expectFastPaintIsPlain (what);
+            makeView ({ "two bands", { bell, notch }, true, 0.0f }, 1131, 643);
+            snapshot (*view, (float) scale);
+
+            const std::pair<const char*, std::function<void()>> changes[] {
+                { "another band of the same layout (new type title)", [this] { view->selectBand (1); } },
+                { "the band made Dynamic", [this] { Access::setSelectedBandMode (*view, test::Mode::Dynamic); view->timerCallback(); } },
+                { "one tick of the reveal", [this] { view->timerCallback(); } },
+                { "another tick of the reveal", [this] { view->timerCallback(); } },
+                { "a band removed: nothing selected", [this] { processor.removeBand (1); view->timerCallback(); } },
+                { "a band added and selected", [this] { view->selectBand (0); } },
+                { "its type set to high-pass", [this] { processor.setBandParametersDirect (0, highPass); view->timerCallback(); } },
+            };
+
+            for (const auto& [what, change] : changes)
+            {
+                markInspectorPanel (scale);
+                change();
+                expectFastPaintIsPlain (what, (float) scale);
+            }
         }
     }
 }

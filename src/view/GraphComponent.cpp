@@ -5,6 +5,7 @@
 
 #include "engine/BandDesign.h"
 #include "engine/OutputAnalyser.h"
+#include "view/GradientRows.h"
 
 using Graph = VornaEqualizerGUI::GraphComponent;
 
@@ -33,53 +34,36 @@ namespace
     }
 
     /** Fills a rounded panel of the given size with an opaque vertical gradient, exactly as
-        fillRoundedRectangle with that gradient does. Where the shape covers a whole row, the
-        gradient's pixel replaces what lies below, so those rows are filled with their colour as
-        solid rectangles, read from one column of the gradient rendered alike: a fraction of the
-        cost of blending every pixel of the gradient. */
+        fillRoundedRectangle with that gradient does. Where the shape covers a whole pixel, the
+        gradient's pixel replaces what lies below, so all but the corners is filled with solid
+        rows. */
     void fillPanelBackground (juce::Graphics& g, int width, int height, const juce::ColourGradient& gradient, float cornerSize)
     {
-        jassert (gradient.isOpaque() && gradient.point1.x == gradient.point2.x);
-
-        // The top and bottom bands hold the rounded corners; each is tall enough for its corners
-        // to keep their full size, so they rasterise exactly as the whole shape does there.
+        // Each corner is a square of its own, large enough for its rounding to keep its full size
+        // and to start and end where the whole shape's does, so it rasterises exactly as the whole
+        // shape does there; its inner sides lie on pixel edges.
         const auto w = (float) width, h = (float) height;
-        const auto cornerRows = (int) std::ceil (2.0f * cornerSize);
+        const auto corner = (int) std::ceil (2.0f * cornerSize);
 
-        // Rows are device rows only at a scale of 1 (a whole-pixel origin keeps the gradient's
-        // rows as they are).
-        if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || height <= 2 * cornerRows)
+        if (! GradientRows::fillsExactly (g) || height <= 2 * corner || width <= 2 * corner)
         {
             g.setGradientFill (gradient);
             g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
             return;
         }
 
-        juce::Path cornerBands;
-        cornerBands.addRoundedRectangle (0.0f, 0.0f, w, (float) cornerRows, cornerSize, cornerSize, true, true, false, false);
-        cornerBands.addRoundedRectangle (0.0f, h - (float) cornerRows, w, (float) cornerRows, cornerSize, cornerSize, false, false, true, true);
+        const auto c = (float) corner;
+        juce::Path corners;
+        corners.addRoundedRectangle (0.0f, 0.0f, c, c, cornerSize, cornerSize, true, false, false, false);
+        corners.addRoundedRectangle (w - c, 0.0f, c, c, cornerSize, cornerSize, false, true, false, false);
+        corners.addRoundedRectangle (0.0f, h - c, c, c, cornerSize, cornerSize, false, false, true, false);
+        corners.addRoundedRectangle (w - c, h - c, c, c, cornerSize, cornerSize, false, false, false, true);
         g.setGradientFill (gradient);
-        g.fillPath (cornerBands);
+        g.fillPath (corners);
 
-        juce::Image column (juce::Image::ARGB, 1, height, true);
-        {
-            juce::Graphics columnGraphics (column);
-            columnGraphics.setGradientFill (gradient);
-            columnGraphics.fillRect (0, 0, 1, height);
-        }
-
-        for (int y = cornerRows; y < height - cornerRows;)
-        {
-            const auto colour = column.getPixelAt (0, y);
-            auto end = y + 1;
-
-            while (end < height - cornerRows && column.getPixelAt (0, end) == colour)
-                ++end;
-
-            g.setColour (colour);
-            g.fillRect (0, y, width, end - y);
-            y = end;
-        }
+        GradientRows::fill (g, gradient, { corner, 0, width - 2 * corner, corner });
+        GradientRows::fill (g, gradient, { 0, corner, width, height - 2 * corner });
+        GradientRows::fill (g, gradient, { corner, height - corner, width - 2 * corner, corner });
     }
 
     /** e^-jw and e^-2jw for one frequency: what every biquad's response at it is made of. */

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "view/GradientRows.h"
+
 namespace
 {
     /** The colours of the view's own painting that follow "power". */
@@ -41,7 +43,7 @@ namespace
 
 void VornaEqualizerGUI::paint (juce::Graphics& g)
 {
-    if (! paintsFromPicture)
+    if (! usesPaintShortcuts)
     {
         drawBackdrop (g);
         drawInspectorContent (g);
@@ -61,7 +63,8 @@ void VornaEqualizerGUI::paint (juce::Graphics& g)
 bool VornaEqualizerGUI::PaintInputs::hasSameBackdrop (const PaintInputs& other) const noexcept
 {
     return scale == other.scale && positionInWindow == other.positionInWindow && width == other.width
-        && height == other.height && powerOn == other.powerOn && graphPanel == other.graphPanel && inspectorPanel == other.inspectorPanel;
+        && height == other.height && powerOn == other.powerOn && graphPanel == other.graphPanel
+        && inspectorPanel == other.inspectorPanel;
 }
 
 bool VornaEqualizerGUI::PaintInputs::operator== (const PaintInputs& other) const noexcept
@@ -94,6 +97,10 @@ bool VornaEqualizerGUI::drawFromPicture (juce::Graphics& g)
 
     const auto inputs = getPaintInputs (scale);
 
+    // The picture spans the window from its top left corner to the view's far corner.
+    if (inputs.positionInWindow.x < 0 || inputs.positionInWindow.y < 0)
+        return false;
+
     if (! (inputs == pictureInputs))
         redrawPicture (inputs);
 
@@ -109,33 +116,40 @@ void VornaEqualizerGUI::redrawPicture (const PaintInputs& inputs)
     // view's place in its window, as painting the whole window draws it; the space above and left
     // of the view is not used.
     const auto position = inputs.positionInWindow;
-    const auto imageWidth = (int) inputs.scale * (position.x + inputs.width);
-    const auto imageHeight = (int) inputs.scale * (position.y + inputs.height);
-    const auto sameSize = picture.getWidth() == imageWidth && picture.getHeight() == imageHeight;
+    const auto scale = (int) inputs.scale;
+    const juce::Rectangle<int> area (scale * (position.x + inputs.width), scale * (position.y + inputs.height));
 
-    // The backdrop is opaque, so the picture needs no alpha; the timer's repaints then copy it
-    // rather than blend it.
-    if (! sameSize)
-        picture = juce::Image (juce::Image::RGB, imageWidth, imageHeight, false);
+    // The inspector's cards and captions lie within its panel: while only they change, the rows of
+    // the panel get back the backdrop kept from the last whole drawing, and the rest stays.
+    const auto panel = inputs.inspectorPanel.getSmallestIntegerContainer().expanded (1);
+    const auto inspectorRows = area.getIntersection ({ 0, scale * (position.y + panel.getY()), area.getWidth(), scale * panel.getHeight() });
 
+    const auto drawInPicture = [&] (auto&& draw)
     {
         juce::Graphics pictureGraphics (picture);
         pictureGraphics.addTransform (juce::AffineTransform::scale (inputs.scale));
         pictureGraphics.setOrigin (position);
         pictureGraphics.reduceClipRegion (getLocalBounds());
+        draw (pictureGraphics);
+    };
 
-        // The inspector's cards and captions lie within its panel: when only they changed, the rest
-        // of the picture stays as it is. Whole rows are redrawn: the renderer covers the last
-        // column of a clip a shade less where a shape goes on beyond it.
-        if (sameSize && inputs.hasSameBackdrop (pictureInputs))
-        {
-            const auto panel = inputs.inspectorPanel.getSmallestIntegerContainer().expanded (1);
-            pictureGraphics.reduceClipRegion (getLocalBounds().withY (panel.getY()).withBottom (panel.getBottom()));
-        }
-
-        drawBackdrop (pictureGraphics);
-        drawInspectorContent (pictureGraphics);
+    if (picture.getBounds() == area && inputs.hasSameBackdrop (pictureInputs))
+    {
+        juce::Graphics pictureGraphics (picture);
+        pictureGraphics.drawImageAt (inspectorBackdrop, inspectorRows.getX(), inspectorRows.getY());
     }
+    else
+    {
+        // The backdrop is opaque, so the picture needs no alpha; the timer's repaints then copy it
+        // rather than blend it.
+        if (picture.getBounds() != area)
+            picture = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+
+        drawInPicture ([this] (juce::Graphics& g) { drawBackdrop (g); });
+        inspectorBackdrop = picture.getClippedImage (inspectorRows).createCopy();
+    }
+
+    drawInPicture ([this] (juce::Graphics& g) { drawInspectorContent (g); });
 
     // The host may switch "power" and the state may change bands while the picture is drawn: such
     // a picture serves this paint only.
@@ -161,9 +175,18 @@ void VornaEqualizerGUI::drawBackdrop (juce::Graphics& g) const
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF060A0F), width / 2.0f, 0.0f,
-                                             juce::Colour (0xFF020508), width / 2.0f, height, false));
-    g.fillAll();
+    const juce::ColourGradient background (juce::Colour (0xFF060A0F), width / 2.0f, 0.0f,
+                                           juce::Colour (0xFF020508), width / 2.0f, height, false);
+
+    if (usesPaintShortcuts && GradientRows::fillsExactly (g))
+    {
+        GradientRows::fill (g, background, getLocalBounds());
+    }
+    else
+    {
+        g.setGradientFill (background);
+        g.fillAll();
+    }
 
     const auto card = getLocalBounds().toFloat().reduced (0.016f * width);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0F171F), card.getTopLeft(),

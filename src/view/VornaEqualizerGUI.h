@@ -401,10 +401,10 @@ private:
     std::array<juce::Colour, numPaletteEntries> palette;
 
     // The view's own painting changes only with the size, the power and the layout: the timer's
-    // repaints blit it from this picture. Off, every paint draws everything itself (as the tests
-    // compare with).
-    bool paintsFromPicture = true;
-    juce::Image picture;
+    // repaints blit it from this picture, drawn with solid rows where a gradient allows. Off, every
+    // paint draws everything itself with plain gradient fills (as the tests compare with).
+    bool usesPaintShortcuts = true;
+    juce::Image picture, inspectorBackdrop;
     PaintInputs pictureInputs;
 
     // Shows the band-type buttons' titles on hover; always in front of the other children.

@@ -1,6 +1,6 @@
 // Measures how long the editor's main view takes to paint, and prints the figures; it judges
 // nothing. The scene: ten active bands (five of them Dynamic, their gains moved by noise played
-// through the processor between paints) and a live spectrum. Sizes: the editor's default on a
+// through the processor between paints), a live spectrum, and a Dynamic band selected. Sizes: the editor's default on a
 // 1920 x 1080 screen (1131 x 707, the view 1131 x 643 below the menu bar) and its largest
 // (1840 x 1150, the view 1840 x 1046). The view's refresh tick is 33 ms; besides whole paints, it
 // times what one tick really repaints: the view within the areas its timer asks to repaint (the
@@ -206,6 +206,13 @@ namespace
         view.setBounds (0, 0, viewWidth, viewHeight);
         view.stopTimer();
         view.setVisible (true); // a hidden component asks for no repaint
+
+        // The busiest inspector: a Dynamic band selected, its zone fully shown (all seven knobs).
+        view.selectBand (1);
+
+        for (int i = 0; i < 40; ++i)
+            view.timerCallback();
+
         auto& graph = findGraph (view);
 
         juce::Image graphImage (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
@@ -231,6 +238,23 @@ namespace
         {
             juce::Graphics g (viewImage);
             view.paintEntireComponent (g, true);
+        }));
+
+        // The knobs, buttons and logo on their own, each painted where it sits in the view.
+        print ("controls alone (knobs, buttons, logo)", viewWidth, viewHeight, measure (noise, count, [&]
+        {
+            juce::Graphics g (viewImage);
+
+            for (auto* child : view.getChildren())
+            {
+                if (child == &graph || ! child->isVisible())
+                    continue;
+
+                const juce::Graphics::ScopedSaveState state (g);
+                g.reduceClipRegion (child->getBounds());
+                g.setOrigin (child->getPosition());
+                child->paintEntireComponent (g, true);
+            }
         }));
 
         // What the refresh tick repaints: the graph and the view within its two panels.
