@@ -1,6 +1,7 @@
 // Measures how long the editor's main view takes to paint, and prints the figures; it judges
 // nothing. The scene: ten active bands (five of them Dynamic, their gains moved by noise played
-// through the processor between paints), a live spectrum, and a Dynamic band selected. Sizes: the editor's default on a
+// through the processor between paints), a live spectrum, and a Dynamic band selected (the first
+// view figure: the high-pass band a new view selects). Sizes: the editor's default on a
 // 1920 x 1080 screen (1131 x 707, the view 1131 x 643 below the menu bar) and its largest
 // (1840 x 1150, the view 1840 x 1046). The view's refresh tick is 33 ms; besides whole paints, it
 // times what one tick really repaints: the view within the areas its timer asks to repaint (the
@@ -206,17 +207,26 @@ namespace
         view.setBounds (0, 0, viewWidth, viewHeight);
         view.stopTimer();
         view.setVisible (true); // a hidden component asks for no repaint
-
-        // The busiest inspector: a Dynamic band selected, its zone fully shown (all seven knobs).
-        view.selectBand (1);
-
-        for (int i = 0; i < 40; ++i)
-            view.timerCallback();
-
         auto& graph = findGraph (view);
 
         juce::Image graphImage (juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true);
         juce::Image viewImage (juce::Image::ARGB, viewWidth, viewHeight, true);
+
+        const auto paintView = [&]
+        {
+            juce::Graphics g (viewImage);
+            view.paintEntireComponent (g, true);
+        };
+
+        // A new view selects the first band, here the high-pass one: two knobs, no dynamic zone.
+        const auto highPassSelected = measure (noise, count, paintView);
+
+        // The busiest inspector from here on: a Dynamic band selected, its zone fully shown (all
+        // seven knobs).
+        view.selectBand (1);
+
+        for (int i = 0; i < 40; ++i)
+            view.timerCallback();
 
         std::printf ("%s: view %d x %d, graph %d x %d, plot %d px wide\n", sizeName, viewWidth, viewHeight,
                      graph.getWidth(), graph.getHeight(),
@@ -234,11 +244,8 @@ namespace
             graph.paintEntireComponent (g, true);
         }));
 
-        print ("main view paint (graph, panels, knobs)", viewWidth, viewHeight, measure (noise, count, [&]
-        {
-            juce::Graphics g (viewImage);
-            view.paintEntireComponent (g, true);
-        }));
+        print ("main view paint, high-pass band selected", viewWidth, viewHeight, highPassSelected);
+        print ("main view paint (graph, panels, knobs)", viewWidth, viewHeight, measure (noise, count, paintView));
 
         // The knobs, buttons and logo on their own, each painted where it sits in the view.
         print ("controls alone (knobs, buttons, logo)", viewWidth, viewHeight, measure (noise, count, [&]
@@ -296,12 +303,8 @@ namespace
         // A size change redraws the view's whole picture: the width moves by a pixel before each paint.
         auto resizes = 0;
 
-        print ("main view paint after a resize", viewWidth, viewHeight, measure (noise, count, [&]
-        {
-            juce::Graphics g (viewImage);
-            view.paintEntireComponent (g, true);
-        },
-        [&] { view.setSize (viewWidth - (resizes++ % 2), viewHeight); }));
+        print ("main view paint after a resize", viewWidth, viewHeight,
+               measure (noise, count, paintView, [&] { view.setSize (viewWidth - (resizes++ % 2), viewHeight); }));
 
         std::printf ("  (dynamic curve and area shown: %s)\n", showsDynamic ? "yes" : "no");
     }
