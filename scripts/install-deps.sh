@@ -7,6 +7,7 @@ packages=(
     juce-modules-source           # JUCE 7.0.5 and, through it, the X11, ALSA, FreeType and GL headers
     libgtest-dev libgmock-dev libbenchmark-dev
     libexpat1-dev                 # the XML reader for state that comes from outside
+    libfftw3-dev                  # the analyser's FFT (through the framework's FFTW engine)
     clang libclang-rt-14-dev      # sanitizer builds and libFuzzer
     xvfb xauth                    # a display for tests that need one
     fonts-dejavu-core

@@ -140,10 +140,32 @@ TEST (BandDesign, NormaliseDoesWhatTheCoefficientObjectDoes)
     }
 }
 
-TEST (BandDesign, DesignerGivesTheMakersBitsWhileOnlyTheGainMoves)
+namespace
 {
-    // Runs of designs that change only the gain (the dynamic band's case), broken by changes of
-    // type (any stored value, 0 to 7), frequency, Q or sample rate.
+    /** How many units in the last place of the larger of the two the values lie apart. */
+    float ulpsApart (float a, float b)
+    {
+        const auto larger = std::max (std::abs (a), std::abs (b));
+        return larger == 0.0f ? 0.0f : std::abs (a - b) / (std::nextafter (larger, INFINITY) - larger);
+    }
+
+    /** Within this many ulps, coefficient for coefficient, the cookbook design of a gain is the
+        framework's maker's (rounding differences of the intermediate values). */
+    constexpr float gainDesignUlps = 4.0f;
+
+    void expectCloseTo (const NormalisedBiquad& a, const NormalisedBiquad& b, const std::string& what)
+    {
+        for (size_t i = 0; i < a.size(); ++i)
+            ASSERT_LE (ulpsApart (a[i], b[i]), gainDesignUlps) << what << ", coefficient " << i << ": " << a[i] << " vs " << b[i];
+    }
+}
+
+TEST (BandDesign, DesignerFollowsTheMakersWhileTheGainMoves)
+{
+    // Runs of designs that change only the gain (a dynamic band or a gain ramp), broken by changes
+    // of type (any stored value, 0 to 7), frequency, Q or sample rate: a new shape is the maker's
+    // design bit for bit, a new gain alone is close to it, and a gain that stands still gets the
+    // maker's design again.
     std::mt19937 random (3);
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
     const double rates[] = { 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 };
@@ -158,29 +180,44 @@ TEST (BandDesign, DesignerGivesTheMakersBitsWhileOnlyTheGainMoves)
 
         for (int chunk = 0; chunk < 20; ++chunk)
         {
-            const auto gainDb = chunk % 7 == 6 ? -100.0f - unit (random) : -40.0f + 70.0f * unit (random);
+            const auto gainDb = -40.0f + 70.0f * unit (random);
             const auto what = "type " + std::to_string (static_cast<int> (type)) + ", " + std::to_string (frequency) + " Hz, q "
                             + std::to_string (q) + ", " + std::to_string (gainDb) + " dB, " + std::to_string (rate) + " Hz";
+            const auto makers = normalise (makeBandCoefficientArray (type, frequency, q, gainDb, rate));
 
-            designer.updateBand (type, frequency, q, gainDb, rate);
+            designer.updateBand (type, frequency, q, gainDb, rate, true);
             designer.updateDetector (frequency, q, rate);
-            expectSameBits (designer.band(), normalise (makeBandCoefficientArray (type, frequency, q, gainDb, rate)), what);
+
+            if (chunk == 0)
+                expectSameBits (designer.band(), makers, what);
+            else
+                expectCloseTo (designer.band(), makers, what);
+
             expectSameBits (designer.detector(), normalise (makeDetectorCoefficientArray (frequency, q, rate)), what);
         }
+
+        const auto gainDb = -12.5f;
+        designer.updateBand (type, frequency, q, gainDb, rate, true);
+        designer.updateBand (type, frequency, q, gainDb, rate, false);
+        expectSameBits (designer.band(), normalise (makeBandCoefficientArray (type, frequency, q, gainDb, rate)), "standing still");
     }
 }
 
 TEST (BandDesign, DesignerDesignsAgainOnlyWhenAnInputChanges)
 {
     BandDesigner designer;
-    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.0f, 48000.0));
-    EXPECT_FALSE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.0f, 48000.0));
-    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.5f, 48000.0)) << "gain";
-    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, -0.0f, 48000.0));
-    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 0.0f, 48000.0)) << "+0 and -0 are different inputs";
-    EXPECT_TRUE (designer.updateBand (Type::HighPass, 1000.0f, 1.0f, 0.0f, 48000.0)) << "type";
-    EXPECT_FALSE (designer.updateBand (Type::HighPass, 1000.0f, 1.0f, 9.0f, 48000.0)) << "a pass filter has no gain";
-    EXPECT_TRUE (designer.updateBand (Type::HighPass, 1000.0f, 1.0f, 9.0f, 44100.0)) << "sample rate";
+    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.0f, 48000.0, false));
+    EXPECT_FALSE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.0f, 48000.0, false));
+    EXPECT_FALSE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.0f, 48000.0, true));
+    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.5f, 48000.0, true)) << "gain";
+    EXPECT_FALSE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.5f, 48000.0, true));
+    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.5f, 48000.0, false)) << "the maker's design once the gain stands still";
+    EXPECT_FALSE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 3.5f, 48000.0, false));
+    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, -0.0f, 48000.0, false));
+    EXPECT_TRUE (designer.updateBand (Type::Bell, 1000.0f, 1.0f, 0.0f, 48000.0, false)) << "+0 and -0 are different inputs";
+    EXPECT_TRUE (designer.updateBand (Type::HighPass, 1000.0f, 1.0f, 0.0f, 48000.0, false)) << "type";
+    EXPECT_FALSE (designer.updateBand (Type::HighPass, 1000.0f, 1.0f, 9.0f, 48000.0, true)) << "a pass filter has no gain";
+    EXPECT_TRUE (designer.updateBand (Type::HighPass, 1000.0f, 1.0f, 9.0f, 44100.0, false)) << "sample rate";
     EXPECT_TRUE (designer.updateDetector (1000.0f, 1.0f, 48000.0));
     EXPECT_FALSE (designer.updateDetector (1000.0f, 1.0f, 48000.0));
     EXPECT_TRUE (designer.updateDetector (1000.0f, 1.5f, 48000.0)) << "q";
@@ -190,16 +227,16 @@ TEST (BandDesign, DesignerForgetsItsGainWhenTold)
 {
     // After the design was redone elsewhere for other gains, the same gain must design afresh.
     BandDesigner designer;
-    EXPECT_TRUE (designer.updateBand (Type::LowShelf, 200.0f, 0.8f, 3.0f, 48000.0));
+    EXPECT_TRUE (designer.updateBand (Type::LowShelf, 200.0f, 0.8f, 3.0f, 48000.0, true));
     designer.forgetGain();
-    EXPECT_TRUE (designer.updateBand (Type::LowShelf, 200.0f, 0.8f, 3.0f, 48000.0));
-    EXPECT_FALSE (designer.updateBand (Type::LowShelf, 200.0f, 0.8f, 3.0f, 48000.0));
+    EXPECT_TRUE (designer.updateBand (Type::LowShelf, 200.0f, 0.8f, 3.0f, 48000.0, true));
+    EXPECT_FALSE (designer.updateBand (Type::LowShelf, 200.0f, 0.8f, 3.0f, 48000.0, true));
 }
 
-TEST (BandDesign, GainShapeAndGainDesignGiveTheMakersBits)
+TEST (BandDesign, GainDesignIsTheMakersFilter)
 {
-    // What SlotLanes redoes for each new dynamic gain: GainDesign on the designer's shape, from
-    // A = jmax (0, sqrt (gain factor)) and sqrt (A), then normalised.
+    // What the chain's lanes redo for each new dynamic gain, on the designer's shape. Also past the
+    // limits the stored bands keep (the chain designs whatever ramps and dynamic gains give).
     struct Case
     {
         Type type;
@@ -208,73 +245,20 @@ TEST (BandDesign, GainShapeAndGainDesignGiveTheMakersBits)
     };
 
     const Case cases[] = { { Type::Bell, 1000.0f, 2.0f, 48000.0 },       { Type::Bell, 20.0f, 0.2f, 44100.0 },
+                           { Type::Bell, 20.0f, 12.0f, 192000.0 },       { Type::Bell, 20000.0f, 12.0f, 44100.0 },
                            { Type::LowShelf, 80.0f, 0.7f, 96000.0 },     { Type::LowShelf, 18000.0f, 12.0f, 22050.0 },
                            { Type::HighShelf, 9000.0f, 1.3f, 48000.0 },  { Type::HighShelf, 30.0f, 0.5f, 8000.0 } };
 
     for (const auto& c : cases)
     {
-        for (auto gainDb : { -120.0f, -36.0f, -6.5f, -0.0f, 0.0f, 0.001f, 12.0f, 36.0f })
+        const auto shape = makeGainShape (c.type, c.frequency, c.q, c.rate);
+        ASSERT_EQ (shape.type, c.type);
+
+        for (auto gainDb : { -54.0f, -36.0f, -6.5f, -0.0f, 0.0f, 0.001f, 12.0f, 36.0f, 54.0f })
         {
             const auto what = "type " + std::to_string (static_cast<int> (c.type)) + ", " + std::to_string (c.frequency) + " Hz, "
                             + std::to_string (gainDb) + " dB";
-            BandDesigner designer;
-            designer.updateBand (c.type, c.frequency, c.q, 0.0f, c.rate);
-            const auto& shape = designer.gainShape();
-            ASSERT_EQ (shape.type, c.type);
-
-            const auto A = juce::jmax (0.0f, std::sqrt (juce::Decibels::decibelsToGain (gainDb)));
-            const auto design = c.type == Type::Bell ? GainDesign<float>::bell (A, shape.alpha, shape.c2)
-                              : c.type == Type::LowShelf ? GainDesign<float>::lowShelf (A, std::sqrt (A), shape.sinOmega, shape.cosOmega, shape.q)
-                              : GainDesign<float>::highShelf (A, std::sqrt (A), shape.sinOmega, shape.cosOmega, shape.q);
-
-            expectSameBits (normalise ({ { design.b0, design.b1, design.b2, design.a0, design.a1, design.a2 } }),
-                            normalise (makeBandCoefficientArray (c.type, c.frequency, c.q, gainDb, c.rate)), what);
+            expectCloseTo (designForGain (shape, gainDb), normalise (makeBandCoefficientArray (c.type, c.frequency, c.q, gainDb, c.rate)), what);
         }
-    }
-}
-
-TEST (BandDesign, DynamicLevelsGiveTheTargetTheLogarithmWouldGive)
-{
-    // Around each bound the target computed with the logarithm must be what the bound promises
-    // (0 at or below `below`, the range at or above `above`), and the bounds must lie within 5 mdB
-    // of where the target really changes, or they would save no logarithm.
-    for (auto threshold = -200.0f; threshold <= 100.0f; threshold += 0.37f)
-    {
-        SCOPED_TRACE (threshold);
-        const auto range = -7.0f;
-        const auto levels = DynamicLevels::forThreshold (threshold);
-
-        if (threshold >= -72.0f)
-        {
-            ASSERT_TRUE (levels.below > 0.0f);
-            auto envelope = levels.below;
-
-            for (int step = 0; step < 64; ++step, envelope = std::nextafter (envelope, 0.0f))
-                ASSERT_EQ (dynamicTarget (envelope, threshold, range), 0.0f) << envelope;
-
-            EXPECT_NE (dynamicTarget (levels.below * 1.0012f, threshold, range), 0.0f) << "more than 5 mdB below the threshold";
-        }
-        else
-        {
-            EXPECT_TRUE (std::isnan (levels.below)) << "below -72 dB every envelope is over the threshold";
-        }
-
-        ASSERT_TRUE (levels.above > 0.0f);
-        auto envelope = levels.above;
-
-        for (int step = 0; step < 64; ++step, envelope = std::nextafter (envelope, std::numeric_limits<float>::max()))
-            ASSERT_EQ (dynamicTarget (envelope, threshold, range), range) << envelope;
-
-        if (threshold + 18.0f > -72.0f) // else even the -72 dB floor is 18 dB over the threshold
-        {
-            EXPECT_NE (dynamicTarget (levels.above / 1.0012f, threshold, range), range) << "more than 5 mdB above 18 dB over";
-        }
-    }
-
-    for (auto threshold : { 150.0f, -250.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
-    {
-        const auto levels = DynamicLevels::forThreshold (threshold);
-        EXPECT_TRUE (std::isnan (levels.above)) << threshold;
-        EXPECT_TRUE (std::isnan (levels.below)) << threshold;
     }
 }

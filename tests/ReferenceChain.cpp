@@ -3,10 +3,21 @@
 #include <cmath>
 
 #include "engine/BandDesign.h"
+#include "engine/LaneMath.h"
 
 namespace reference
 {
-OutputAnalyser::OutputAnalyser()
+float projectLog10 (float x)
+{
+    return lanes::log10 (lanes::Vector<1>::Float { x })[0];
+}
+
+float libraryLog10 (float x)
+{
+    return std::log10 (x);
+}
+
+OutputAnalyser::OutputAnalyser (Log10 logarithm) : log10 (logarithm)
 {
     clear();
 }
@@ -66,7 +77,7 @@ void OutputAnalyser::computeFrame() noexcept
         const auto xHi = fftData[(size_t) hi];
         const auto magnitude = (xLo + (xHi - xLo) * frac) * (1.0f / static_cast<float> (fftSize));
 
-        auto db = magnitude > 0.0f ? std::max (20.0f * std::log10 (magnitude), floorDb) : floorDb;
+        auto db = magnitude > 0.0f ? std::max (20.0f * log10 (magnitude), floorDb) : floorDb;
         db = std::min (db, ceilingDb);
 
         auto& published = spectrumDb[(size_t) i];
@@ -76,8 +87,8 @@ void OutputAnalyser::computeFrame() noexcept
 }
 
 EqualizerChain::EqualizerChain (LiveBandState& liveState, ChainParameterSources sources,
-                                OutputAnalyser& outputAnalyser) noexcept
-    : live (liveState), parameters (sources), analyser (outputAnalyser)
+                                OutputAnalyser& outputAnalyser, Log10 logarithm) noexcept
+    : live (liveState), parameters (sources), analyser (outputAnalyser), log10 (logarithm)
 {
 }
 
@@ -257,7 +268,7 @@ void EqualizerChain::processSlotChunk (int slot, juce::AudioBuffer<float>& buffe
         const auto envelopeCoefficient = rt.envelope < level ? attack : release;
         rt.envelope = envelopeCoefficient * rt.envelope + (1.0f - envelopeCoefficient) * level;
 
-        const auto envelopeDb = rt.envelope > 0.0f ? std::max (20.0f * std::log10 (rt.envelope), -72.0f) : -72.0f;
+        const auto envelopeDb = rt.envelope > 0.0f ? std::max (20.0f * log10 (rt.envelope), -72.0f) : -72.0f;
 
         auto target = 0.0f;
 

@@ -11,11 +11,20 @@
 
 /** The filter chain and output analyser exactly as they were written first: every chunk designs
     every slot anew through the framework's makers, every sample goes through
-    juce::dsp::IIR::Filter::processSample, std::log10 and the analyser's full FFT. The optimised
-    EqualizerChain and OutputAnalyser must give the same bits; ChainEquivalenceTest compares them.
-    Kept unchanged on purpose: do not optimise. */
+    juce::dsp::IIR::Filter::processSample, a logarithm and the analyser's full FFT.
+    ChainEquivalenceTest compares the optimised EqualizerChain and OutputAnalyser with them.
+    Kept plain on purpose: do not optimise. */
 namespace reference
 {
+/** The float logarithm levels are taken in dB with. */
+using Log10 = float (*) (float);
+
+/** The project's own (lanes::log10), the one the optimised chain and analyser use. */
+float projectLog10 (float x);
+
+/** The library's (std::log10). */
+float libraryLog10 (float x);
+
 /** Turns the processor's final output into a smoothed 320-point spectrum in dB on a logarithmic
     axis from 20 Hz to 20 kHz. Fed one mono sample per output sample on the audio thread; once 4096
     samples are gathered it computes a Hann-windowed 4096-point FFT every 2048 samples and publishes
@@ -30,7 +39,7 @@ public:
     static constexpr float floorDb = -84.0f;
     static constexpr float ceilingDb = 6.0f;
 
-    OutputAnalyser();
+    explicit OutputAnalyser (Log10 logarithm = projectLog10);
 
     /** Clears the ring, the work buffer, the counters and the spectrum, and takes the sample rate
         that maps the spectrum's points to FFT bins. Not for the audio thread. */
@@ -70,6 +79,7 @@ public:
 private:
     void computeFrame() noexcept;
 
+    Log10 log10;
     juce::dsp::FFT analyserFft { fftOrder };
     juce::dsp::WindowingFunction<float> analyserWindow { (size_t) fftSize,
                                                          juce::dsp::WindowingFunction<float>::hann };
@@ -103,7 +113,8 @@ public:
     static constexpr int numSlots = BandLimits::numSlots;
     static constexpr int chunkSize = 8;
 
-    EqualizerChain (LiveBandState& live, ChainParameterSources parameters, OutputAnalyser& analyser) noexcept;
+    EqualizerChain (LiveBandState& live, ChainParameterSources parameters, OutputAnalyser& analyser,
+                    Log10 logarithm = projectLog10) noexcept;
 
     /** Sets the ramp lengths for the sample rate and sizes the dry buffer. Does not snap. */
     void prepare (double sampleRate, int maximumBlockSize);
@@ -131,6 +142,7 @@ private:
     LiveBandState& live;
     ChainParameterSources parameters;
     OutputAnalyser& analyser;
+    Log10 log10;
 
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;

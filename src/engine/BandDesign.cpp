@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/LaneMath.h"
+
 namespace
 {
     using Maker = juce::dsp::IIR::ArrayCoefficients<float>;
@@ -42,7 +44,7 @@ BiquadArray makeBandCoefficientArray (BandType type, float frequency, float q, f
 {
     const auto f = clampedFrequency (frequency, sampleRate);
     const auto qc = clampedQ (q);
-    const auto g = juce::Decibels::decibelsToGain (gainDb);
+    const auto g = gainFactorOf (gainDb);
 
     switch (effectiveType (static_cast<int> (type)))
     {
@@ -118,66 +120,62 @@ bool BandDesigner::updateDetector (float frequency, float q, double sampleRate) 
     return true;
 }
 
-bool BandDesigner::updateBand (BandType type, float frequency, float q, float gainDb, double sampleRate) noexcept
+bool BandDesigner::updateBand (BandType type, float frequency, float q, float gainDb, double sampleRate,
+                               bool gainMoving) noexcept
 {
     const auto effective = effectiveType (static_cast<int> (type));
     const auto gainBits = bitsOf (gainDb);
+    const auto sameShape = bandShapeKey.holds (effective, frequency, q, sampleRate);
 
-    if (bandShapeKey.holds (effective, frequency, q, sampleRate))
-    {
-        if (! usesGain (effective) || (bandGainValid && gainBits == bandGainBits))
-            return false;
-    }
-    else
-    {
-        bandShapeKey.set (effective, frequency, q, sampleRate);
-
-        if (! usesGain (effective))
-        {
-            bandCoefficients = normalise (makeBandCoefficientArray (effective, frequency, q, gainDb, sampleRate));
-            return true;
-        }
-
-        designShape (effective, frequency, q, sampleRate);
-    }
+    if (sameShape && (! usesGain (effective) || (bandGainValid && gainBits == bandGainBits && (bandIsTheMakers || gainMoving))))
+        return false;
 
     bandGainBits = gainBits;
     bandGainValid = true;
-    bandCoefficients = normalise (designForGain (juce::Decibels::decibelsToGain (gainDb)));
+
+    if (sameShape && gainMoving)
+    {
+        bandCoefficients = designForGain (shape, gainDb);
+        bandIsTheMakers = false;
+        return true;
+    }
+
+    bandShapeKey.set (effective, frequency, q, sampleRate);
+
+    if (usesGain (effective))
+        shape = makeGainShape (effective, frequency, q, sampleRate);
+
+    bandCoefficients = normalise (makeBandCoefficientArray (effective, frequency, q, gainDb, sampleRate));
+    bandIsTheMakers = true;
     return true;
 }
 
-// The two functions below split juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter,
-// makeLowShelf and makeHighShelf (JUCE 7) into the part that depends on frequency, Q and sample
-// rate and the part that depends on the gain (GainDesign). Each expression is the framework's own,
-// in the same order and types, so the results are bit for bit the makers' (BandDesignTest checks
-// this).
-void BandDesigner::designShape (BandType type, float frequency, float q, double sampleRate) noexcept
+//==============================================================================
+GainShape makeGainShape (BandType type, float frequency, float q, double sampleRate) noexcept
 {
-    using juce::MathConstants;
-
-    const auto f = clampedFrequency (frequency, sampleRate);
-    shape.type = type;
-    shape.q = clampedQ (q);
-
-    const auto omega = (2 * MathConstants<float>::pi * juce::jmax (f, 2.0f)) / static_cast<float> (sampleRate);
-    shape.sinOmega = std::sin (omega);
-    shape.cosOmega = std::cos (omega);
-
-    if (type == BandType::Bell)
-    {
-        shape.alpha = shape.sinOmega / (shape.q * 2);
-        shape.c2 = -2 * shape.cosOmega;
-    }
+    const auto omega = juce::MathConstants<float>::twoPi * clampedFrequency (frequency, sampleRate) / static_cast<float> (sampleRate);
+    return { type, clampedQ (q), std::sin (omega), std::cos (omega) };
 }
 
-BiquadArray BandDesigner::designForGain (float gainFactor) const noexcept
+float gainFactorOf (float gainDb) noexcept
 {
-    const auto A = juce::jmax (0.0f, std::sqrt (gainFactor));
+    return lanes::gainFactor (lanes::Vector<1>::Float { gainDb })[0];
+}
 
-    const auto design = shape.type == BandType::Bell ? GainDesign<float>::bell (A, shape.alpha, shape.c2)
-                      : shape.type == BandType::LowShelf ? GainDesign<float>::lowShelf (A, std::sqrt (A), shape.sinOmega, shape.cosOmega, shape.q)
-                      : GainDesign<float>::highShelf (A, std::sqrt (A), shape.sinOmega, shape.cosOmega, shape.q);
+GainFactors gainFactorsFor (float gainDb) noexcept
+{
+    const auto A = std::sqrt (gainFactorOf (gainDb));
+    return { A, std::sqrt (A) };
+}
 
-    return { { design.b0, design.b1, design.b2, design.a0, design.a1, design.a2 } };
+NormalisedBiquad designForGain (const GainShape& shape, float gainDb) noexcept
+{
+    using F = lanes::Vector<1>::Float;
+    const auto factors = gainFactorsFor (gainDb);
+    const auto kind = shape.type == BandType::LowShelf ? lanes::GainShapeKind::lowShelf
+                    : shape.type == BandType::HighShelf ? lanes::GainShapeKind::highShelf
+                    : lanes::GainShapeKind::bell;
+    const auto design = lanes::normalise (lanes::gainDesign (kind, F { factors.A }, F { factors.rootA }, F { shape.sinOmega },
+                                                             F { shape.cosOmega }, F { shape.q }));
+    return { design.c[0][0], design.c[1][0], design.c[2][0], design.c[3][0], design.c[4][0] };
 }

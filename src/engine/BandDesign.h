@@ -17,8 +17,14 @@ using BiquadArray = std::array<float, 6>;
     little below it there. At 44.1 kHz and above this is never below 20000 Hz. */
 float maximumDesignFrequency (double sampleRate) noexcept;
 
+/** The linear factor of a gain in dB, 10^(dB / 20), or 0 at -100 dB and below, as
+    juce::Decibels::decibelsToGain defines it, computed with the project's own exponential
+    (lanes::exp10), which the chain also runs on vectors for the dynamic bands. */
+float gainFactorOf (float gainDb) noexcept;
+
 /** The band design rule, without allocating: clamps frequency to 20..20000 Hz (and below half the
-    sample rate) and q to 0.2..12, converts the gain from dB, and designs the band's biquad. */
+    sample rate) and q to 0.2..12, converts the gain from dB (gainFactorOf), and designs the band's
+    biquad with the framework's makers. */
 BiquadArray makeBandCoefficientArray (BandType type, float frequency, float q, float gainDb,
                                       double sampleRate) noexcept;
 
@@ -43,72 +49,44 @@ using NormalisedBiquad = std::array<float, 5>;
     operation for operation. */
 NormalisedBiquad normalise (const BiquadArray& design) noexcept;
 
-/** What a bell or shelf design depends on apart from its gain: the gain-independent intermediate
-    values of the framework's makers. */
+/** What a bell or shelf design depends on apart from its gain (see lanes::gainDesign): the
+    limited Q, and sin and cos of the limited centre frequency in radians per sample. */
 struct GainShape
 {
     BandType type = BandType::Bell; // Bell, LowShelf or HighShelf
-    float q = 1.0f;                 // limited
-    float sinOmega = 0.0f, cosOmega = 0.0f;
-    float alpha = 0.0f, c2 = 0.0f;  // bells only
+    float q = 1.0f;
+    float sinOmega = 0.0f, cosOmega = 1.0f;
 };
 
-/** The gain-dependent part of juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter,
-    makeLowShelf and makeHighShelf (JUCE 7): b0, b1, b2, a0, a1, a2 for A = jmax (0, sqrt (gain
-    factor)) and rootA = sqrt (A). Each expression is the framework's own, in its order, on floats
-    or, lane by lane, on vectors of floats (the compilers' vector extensions). */
-template <typename T>
-struct GainDesign
+/** The shape of a bell or shelf design (the type must be one of them): the same limits on
+    frequency and Q as the band design rule. */
+GainShape makeGainShape (BandType type, float frequency, float q, double sampleRate) noexcept;
+
+/** The gain factors a bell or shelf design takes: A = sqrt (gainFactorOf (gainDb)) and
+    rootA = sqrt (A). */
+struct GainFactors
 {
-    T b0, b1, b2, a0, a1, a2;
-
-    static GainDesign bell (T A, T alpha, T c2) noexcept
-    {
-        const auto alphaTimesA = alpha * A;
-        const auto alphaOverA = alpha / A;
-        return { 1.0f + alphaTimesA, c2, 1.0f - alphaTimesA, 1.0f + alphaOverA, c2, 1.0f - alphaOverA };
-    }
-
-    static GainDesign lowShelf (T A, T rootA, T sinOmega, T cosOmega, T q) noexcept
-    {
-        const auto aminus1 = A - 1.0f;
-        const auto aplus1 = A + 1.0f;
-        const auto beta = sinOmega * rootA / q;
-        const auto aminus1TimesCoso = aminus1 * cosOmega;
-
-        return { A * (aplus1 - aminus1TimesCoso + beta),
-                 A * 2.0f * (aminus1 - aplus1 * cosOmega),
-                 A * (aplus1 - aminus1TimesCoso - beta),
-                 aplus1 + aminus1TimesCoso + beta,
-                 -2.0f * (aminus1 + aplus1 * cosOmega),
-                 aplus1 + aminus1TimesCoso - beta };
-    }
-
-    static GainDesign highShelf (T A, T rootA, T sinOmega, T cosOmega, T q) noexcept
-    {
-        const auto aminus1 = A - 1.0f;
-        const auto aplus1 = A + 1.0f;
-        const auto beta = sinOmega * rootA / q;
-        const auto aminus1TimesCoso = aminus1 * cosOmega;
-
-        return { A * (aplus1 + aminus1TimesCoso + beta),
-                 A * -2.0f * (aminus1 + aplus1 * cosOmega),
-                 A * (aplus1 + aminus1TimesCoso - beta),
-                 aplus1 - aminus1TimesCoso + beta,
-                 2.0f * (aminus1 - aplus1 * cosOmega),
-                 aplus1 - aminus1TimesCoso - beta };
-    }
+    float A = 1.0f, rootA = 1.0f;
 };
+
+GainFactors gainFactorsFor (float gainDb) noexcept;
+
+/** The band design of a bell or shelf for a gain, from its shape (lanes::gainDesign), normalised. */
+NormalisedBiquad designForGain (const GainShape& shape, float gainDb) noexcept;
 
 /** Keeps one slot's last band and detector designs, so that the chain designs anew only what its
-    inputs changed. While type, frequency, Q and sample rate stay, a new gain recomputes only the
-    gain-dependent part of the bell and shelf makers; every result equals, bit for bit,
-    normalise (makeBandCoefficientArray (...)) and normalise (makeDetectorCoefficientArray (...)). */
+    inputs changed. A design is the framework's (normalise (makeBandCoefficientArray (...)) and
+    normalise (makeDetectorCoefficientArray (...))), except while the gain of a bell or shelf
+    moves and nothing else does: then only the gain-dependent part is redone (lanes::gainDesign
+    on the kept GainShape), which gives the same filter within a few float roundings. Once the
+    gain stands still again, the next update designs with the framework's maker. */
 class BandDesigner
 {
 public:
-    /** Updates the band design; returns true when its coefficients were designed anew. */
-    bool updateBand (BandType type, float frequency, float q, float gainDb, double sampleRate) noexcept;
+    /** Updates the band design; returns true when its coefficients were designed anew. With
+        gainMoving, a new gain alone is designed from the kept shape. */
+    bool updateBand (BandType type, float frequency, float q, float gainDb, double sampleRate,
+                     bool gainMoving) noexcept;
 
     /** Updates the detector design; returns true when its coefficients were designed anew. */
     bool updateDetector (float frequency, float q, double sampleRate) noexcept;
@@ -119,8 +97,15 @@ public:
     /** The shape of the band design, when it is a bell or a shelf. */
     const GainShape& gainShape() const noexcept { return shape; }
 
+    /** True when the band design in use (or last handed over, see forgetGain) has these inputs
+        apart from the gain. */
+    bool holdsShape (BandType type, float frequency, float q, double sampleRate) const noexcept
+    {
+        return bandShapeKey.holds (effectiveType (static_cast<int> (type)), frequency, q, sampleRate);
+    }
+
     /** Forgets the gain of the band design, so that the next update designs it afresh: for when
-        the design in use was redone elsewhere for other gains (SlotLanes). */
+        the design in use was redone elsewhere for other gains (ChainLanes). */
     void forgetGain() noexcept { bandGainValid = false; }
 
     /** Forgets the designs, so that the next updates design afresh. */
@@ -143,11 +128,11 @@ private:
     };
 
     void designShape (BandType type, float frequency, float q, double sampleRate) noexcept;
-    BiquadArray designForGain (float gainFactor) const noexcept;
 
     ShapeKey bandShapeKey, detectorKey;
     GainShape shape;
     std::uint32_t bandGainBits = 0;
     bool bandGainValid = false;
+    bool bandIsTheMakers = false; // the band design in use came from the framework's maker
     NormalisedBiquad bandCoefficients {}, detectorCoefficients {};
 };

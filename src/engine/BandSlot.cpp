@@ -1,6 +1,5 @@
 #include "engine/BandSlot.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace
@@ -11,22 +10,6 @@ namespace
         std::memcpy (&bits, &value, sizeof (bits));
         return bits;
     }
-}
-
-DynamicLevels DynamicLevels::forThreshold (float threshold) noexcept
-{
-    // 2e-4 decades (4 mdB) of margin on each side. Below -72 dB every envelope above 0 reads over
-    // the threshold (the envelope in dB stops at -72), so there is no lower bound there.
-    constexpr double margin = 2.0e-4;
-    DynamicLevels levels;
-
-    if (threshold >= -72.0f && threshold <= 100.0f)
-        levels.below = static_cast<float> (std::pow (10.0, threshold / 20.0 - margin));
-
-    if (threshold >= -200.0f && threshold <= 100.0f)
-        levels.above = static_cast<float> (std::pow (10.0, (threshold + 18.0) / 20.0 + margin));
-
-    return levels;
 }
 
 bool BandSlot::Cached::changes (float key, double rate) noexcept
@@ -110,9 +93,13 @@ BandSlot::GainOnlyDesign BandSlot::handOverGainOnlyDesign() noexcept
 
 int BandSlot::updateBand (float dynamicGain, double sampleRate) noexcept
 {
+    // A design that follows the dynamic gain alone is redone from its shape on the lanes.
+    if (designFollowsDynamicGainAlone() && designer.holdsShape (type, frequency.getCurrentValue(), q.getCurrentValue(), sampleRate))
+        return 0;
+
     const auto gain = gainDb.getCurrentValue() + (dynamic ? dynamicGain : 0.0f);
 
-    if (! designer.updateBand (type, frequency.getCurrentValue(), q.getCurrentValue(), gain, sampleRate))
+    if (! designer.updateBand (type, frequency.getCurrentValue(), q.getCurrentValue(), gain, sampleRate, dynamic || rampsMoving))
         return 0;
 
     settings.eq = designer.band();
@@ -147,7 +134,6 @@ int BandSlot::updateAll (float dynamicGain, double sampleRate) noexcept
     {
         settings.threshold = thresholdDb.getCurrentValue();
         settings.range = rangeDb.getCurrentValue();
-        settings.bounds = DynamicLevels::forThreshold (settings.threshold);
         changed |= ChunkSettings::levelsPart;
     }
 

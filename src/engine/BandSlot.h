@@ -1,38 +1,14 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "engine/BandDesign.h"
 #include "engine/BandModel.h"
 
-/** The dynamic gain target of a band for a detector envelope, as the chain defines it. */
-inline float dynamicTarget (float envelope, float threshold, float range) noexcept
-{
-    const auto envelopeDb = envelope > 0.0f ? std::max (20.0f * std::log10 (envelope), -72.0f) : -72.0f;
-    const auto over = envelopeDb - threshold;
-    return over > 0.0f ? range * std::min (1.0f, over / 18.0f) : 0.0f;
-}
-
-/** Envelope levels past which a dynamic band's target is known without taking the logarithm: an
-    envelope above 0 and at or below `below` is at most at the threshold (target 0); one at or above
-    `above` is at least 18 dB over it (target = range). Both keep 4 mdB of margin, far more than the
-    logarithm's and the dB conversion's rounding, and are NaN, which no envelope passes, for
-    thresholds where they could not hold. */
-struct DynamicLevels
-{
-    float below = std::numeric_limits<float>::quiet_NaN();
-    float above = std::numeric_limits<float>::quiet_NaN();
-
-    static DynamicLevels forThreshold (float threshold) noexcept;
-};
-
 /** What a slot's current chunk uses: the normalised equalizer and detector coefficients, the
-    ballistics and the dynamic levels. */
+    ballistics, the threshold and the range. */
 struct ChunkSettings
 {
     /** The parts of a ChunkSettings that beginChunk reports as changed. */
@@ -42,14 +18,13 @@ struct ChunkSettings
         detectorPart = 2,
         attackPart = 4,
         releasePart = 8,
-        levelsPart = 16,  // threshold, range and bounds
+        levelsPart = 16,  // threshold and range
         allParts = 31
     };
 
     NormalisedBiquad eq {}, detector {};
     float attack = 0.0f, release = 0.0f;
     float threshold = 0.0f, range = 0.0f;
-    DynamicLevels bounds;
 };
 
 /** One band slot as the audio thread follows it: the ramps towards the live settings, the
@@ -86,13 +61,14 @@ public:
 
     /** For a slot whose design follows its dynamic gain alone, once its first chunk of the block
         has begun: its design's inputs, so that the design can be redone for new dynamic gains
-        elsewhere (SlotLanes). The slot forgets its design's gain, so that its next update in a
+        elsewhere (ChainLanes). The slot forgets its design's gain, so that its next update in a
         later block designs afresh. */
     GainOnlyDesign handOverGainOnlyDesign() noexcept;
 
     /** The settings of a chunk of `length` samples that starts now, given the band's dynamic gain
         at its start: reads the ramps and advances them past the chunk. Returns the ChunkSettings
-        parts that changed. */
+        parts that changed. The band design of a slot whose design follows its dynamic gain alone
+        is left to the caller while its shape stays (handOverGainOnlyDesign). */
     int beginChunk (int length, float dynamicGain, double sampleRate) noexcept;
 
     const ChunkSettings& chunkSettings() const noexcept { return settings; }

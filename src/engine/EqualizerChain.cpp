@@ -2,45 +2,55 @@
 
 #include <cmath>
 
-#include "engine/VectorLanes.h"
+#include "engine/LaneMath.h"
 
 namespace
 {
     template <typename Groups>
-    void assignSlots (Groups& groups, BandSlot* slots, int numSlots, int width, log10Lanes::Engine engine) noexcept
+    void assignSlots (Groups& groups, BandSlot* slots, int numSlots, int width) noexcept
     {
         for (size_t group = 0; group < groups.size(); ++group)
         {
             const auto first = (int) group * width;
             groups[group].setSlots (slots + first, std::min (width, numSlots - first));
-            groups[group].setLog10Engine (engine);
         }
     }
 }
 
 EqualizerChain::EqualizerChain (LiveBandState& liveState, ChainParameterSources sources,
-                                OutputAnalyser& outputAnalyser, int maximumLaneWidth, Log10Choice log10Choice) noexcept
+                                OutputAnalyser& outputAnalyser, int maximumLaneWidth) noexcept
     : live (liveState), parameters (sources), analyser (outputAnalyser)
 {
-    if (maximumLaneWidth >= 16 && SlotLanes<16>::isSupported())
-        laneWidth = 16;
-    else if (maximumLaneWidth >= 8 && SlotLanes<8>::isSupported())
-        laneWidth = 8;
+    for (auto width : { 16, 8, 4, 1 })
+    {
+        if (width <= maximumLaneWidth && canRunLaneWidth (width))
+        {
+            laneWidth = width;
+            break;
+        }
+    }
 
-    log10Engine = log10Lanes::engineFor (laneWidth, log10Choice);
-    assignSlots (narrowLanes, slots.data(), numSlots, 4, log10Lanes::engineFor (4, log10Choice));
-    assignSlots (mediumLanes, slots.data(), numSlots, 8, log10Lanes::engineFor (8, log10Choice));
-    assignSlots (wideLanes, slots.data(), numSlots, 16, log10Lanes::engineFor (16, log10Choice));
+    assignSlots (singleLanes, slots.data(), numSlots, 1);
+    assignSlots (narrowLanes, slots.data(), numSlots, 4);
+   #if defined (__x86_64__) || defined (_M_X64)
+    assignSlots (mediumLanes, slots.data(), numSlots, 8);
+    assignSlots (wideLanes, slots.data(), numSlots, 16);
+   #endif
 }
+
+template <>
+EqualizerChain::LaneGroups<1>& EqualizerChain::laneGroups<1>() noexcept { return singleLanes; }
 
 template <>
 EqualizerChain::LaneGroups<4>& EqualizerChain::laneGroups<4>() noexcept { return narrowLanes; }
 
+#if defined (__x86_64__) || defined (_M_X64)
 template <>
 EqualizerChain::LaneGroups<8>& EqualizerChain::laneGroups<8>() noexcept { return mediumLanes; }
 
 template <>
 EqualizerChain::LaneGroups<16>& EqualizerChain::laneGroups<16>() noexcept { return wideLanes; }
+#endif
 
 void EqualizerChain::prepare (double newSampleRate, int maximumBlockSize)
 {
@@ -87,14 +97,11 @@ void EqualizerChain::reset() noexcept
         live.dynamicGainDb[(size_t) slot].store (0.0f);
     }
 
-    for (auto& group : narrowLanes)
-        group.clearState();
-
-    for (auto& group : mediumLanes)
-        group.clearState();
-
-    for (auto& group : wideLanes)
-        group.clearState();
+    forEachLaneWidth ([] (auto& groups)
+    {
+        for (auto& group : groups)
+            group.clearState();
+    });
 }
 
 void EqualizerChain::process (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels) noexcept
@@ -122,9 +129,12 @@ void EqualizerChain::process (juce::AudioBuffer<float>& buffer, int numInputChan
 
     switch (laneWidth)
     {
+       #if defined (__x86_64__) || defined (_M_X64)
         case 16: processSlots<16> (buffer, numInputChannels, numOutputChannels); break;
         case 8:  processSlots<8> (buffer, numInputChannels, numOutputChannels); break;
-        default: processSlots<4> (buffer, numInputChannels, numOutputChannels); break;
+       #endif
+        case 4:  processSlots<4> (buffer, numInputChannels, numOutputChannels); break;
+        default: processSlots<1> (buffer, numInputChannels, numOutputChannels); break;
     }
 
     // Segments keep the chunk grid, so they change nothing but the size of the mono scratch.

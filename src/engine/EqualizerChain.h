@@ -9,7 +9,7 @@
 #include "engine/BandModel.h"
 #include "engine/BandSlot.h"
 #include "engine/OutputAnalyser.h"
-#include "engine/SlotLanes.h"
+#include "engine/ChainLanes.h"
 
 /** Where the chain reads the host parameters it follows ("mix", "output", "power"); a null
     pointer reads as 0. */
@@ -41,27 +41,26 @@ struct ChainParameterSources
     chunk from their ramps: out = ((((wet - dry) * mix + dry) * gain) - dry) * power + dry, and the
     mean of both channels goes to the analyser.
 
-    That arithmetic is kept exactly, sample for sample. The work is organised around it: designs
-    are redone only for inputs that changed (BandDesigner), the slots run as the lanes of vectors,
-    each a chunk behind the one before (SlotLanes: 16 lanes with AVX-512F, 8 with AVX, else 4),
-    designs that follow the dynamic gain alone are redone on those vectors too, the logarithm runs
-    on them where a replica of the library's is proven (Log10Lanes), else only where its result
-    can matter (DynamicLevels), the analyser's FFT follows the framework's arithmetic for just the
-    bins it reads (AnalyserTransform), and the dynamic gains are published once per block. */
+    That arithmetic is kept sample for sample, in the same operations, with one logarithm of our
+    own (lanes::log10, within 1.1 ulp) and the cookbook designs while a gain moves
+    (BandDesigner). The work is organised around it: designs are redone only for inputs that
+    changed (BandDesigner), the slots run as the lanes of vectors, each a chunk behind the one
+    before (ChainLanes: 8 lanes with AVX2, else 4; width 1 is the plain chain, slot after slot),
+    designs that follow the dynamic gain alone are redone on those vectors too, and the dynamic
+    gains are published once per block. Every lane width gives the same bits. */
 class EqualizerChain
 {
 public:
     static constexpr int numSlots = BandLimits::numSlots;
-    static constexpr int chunkSize = SlotLanes<4>::chunkSize;
+    static constexpr int chunkSize = LaneData<1>::chunkSize;
 
-    /** Where the dynamic bands' logarithm comes from: the fastest engine proven exact here, or
-        the library alone (the path of systems without a replica). Both give the same results. */
-    using Log10Choice = log10Lanes::Choice;
+    /** The widest lanes that pay off on a processor that runs them (ChainBench measures them). */
+    static constexpr int fastestLaneWidth = 16;
 
-    /** The lanes are the widest this processor runs, up to maximumLaneWidth (4, 8 or 16); all
-        widths give the same results. The first chain built runs the logarithm's start-up check. */
+    /** The lanes are the widest this processor runs, up to maximumLaneWidth (1, 4, 8 or 16); all
+        widths give the same results. */
     EqualizerChain (LiveBandState& live, ChainParameterSources parameters, OutputAnalyser& analyser,
-                    int maximumLaneWidth = 16, Log10Choice log10Choice = Log10Choice::fastestExact) noexcept;
+                    int maximumLaneWidth = fastestLaneWidth) noexcept;
 
     /** Sets the ramp lengths for the sample rate and sizes the dry buffer. Does not snap. */
     void prepare (double sampleRate, int maximumBlockSize);
@@ -75,21 +74,29 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
-    /** The number of slots that run side by side: 4, 8 or 16. */
+    /** The number of slots that run side by side: 1, 4, 8 or 16. */
     int getLaneWidth() const noexcept { return laneWidth; }
-
-    /** The logarithm engine of the dynamic bands. */
-    log10Lanes::Engine getLog10Engine() const noexcept { return log10Engine; }
 
 private:
     template <int width>
-    using LaneGroups = std::array<SlotLanes<width>, (size_t) ((numSlots + width - 1) / width)>;
+    using LaneGroups = std::array<ChainLanes<width>, (size_t) ((numSlots + width - 1) / width)>;
 
     static constexpr int outputSegmentSize = 256;
     static_assert (outputSegmentSize % chunkSize == 0, "segments must keep the chunk grid");
 
     template <int width>
     LaneGroups<width>& laneGroups() noexcept;
+
+    template <typename Function>
+    void forEachLaneWidth (Function&& function)
+    {
+        function (singleLanes);
+        function (narrowLanes);
+       #if defined (__x86_64__) || defined (_M_X64)
+        function (mediumLanes);
+        function (wideLanes);
+       #endif
+    }
 
     template <int width>
     void processSlots (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels) noexcept;
@@ -110,10 +117,12 @@ private:
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;
     std::array<BandSlot, numSlots> slots;
-    int laneWidth = 4;
-    log10Lanes::Engine log10Engine = log10Lanes::Engine::library;
+    int laneWidth = 1;
+    LaneGroups<1> singleLanes;
     LaneGroups<4> narrowLanes;
+   #if defined (__x86_64__) || defined (_M_X64)
     LaneGroups<8> mediumLanes;
     LaneGroups<16> wideLanes;
+   #endif
     juce::LinearSmoothedValue<float> mixSmoothed, outputGainSmoothed, powerSmoothed;
 };

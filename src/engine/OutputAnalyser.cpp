@@ -2,21 +2,16 @@
 
 #include <cmath>
 
-namespace
-{
-    std::vector<float> hannWindow()
-    {
-        // As juce::dsp::WindowingFunction<float> (size, hann) fills its table.
-        std::vector<float> table ((size_t) OutputAnalyser::fftSize);
-        juce::dsp::WindowingFunction<float>::fillWindowingTables (table.data(), table.size(), juce::dsp::WindowingFunction<float>::hann);
-        return table;
-    }
-}
+#include "engine/LaneMath.h"
 
-OutputAnalyser::OutputAnalyser (log10Lanes::Choice choice)
-    : log10Engine (log10Lanes::engineFor (16, choice)),
-      transform (hannWindow().data(), choice == log10Lanes::Choice::fastestExact)
+OutputAnalyser::OutputAnalyser()
 {
+    for (size_t k = 0; k < (size_t) halfSize; ++k)
+    {
+        const auto angle = -juce::MathConstants<double>::twoPi * (double) k / (double) fftSize;
+        twiddles[k] = { (float) std::cos (angle), (float) std::sin (angle) };
+    }
+
     mapPointsToBins();
     clear();
 }
@@ -94,7 +89,8 @@ void OutputAnalyser::writeToRing (const float* samples, int numSamples) noexcept
 void OutputAnalyser::clear() noexcept
 {
     analyserFifo.fill (0.0f);
-    fftData.fill (0.0f);
+    packed.fill ({});
+    halfSpectrum.fill ({});
     analyserFifoIndex = 0;
     analyserFifoFill = 0;
     analyserHopCount = 0;
@@ -118,41 +114,59 @@ float OutputAnalyser::pointBinPosition (int point, double rate) noexcept
 
 void OutputAnalyser::computeFrame() noexcept
 {
-    if (AnalyserTransform::isUsable
-        && transform.transform (analyserFifo.data(), analyserFifoIndex, neededBins.data(), numNeededBins, magnitudes.data()))
+    // The oldest sample first, windowed, two to a complex number (whose parts lie in memory as an
+    // array of two floats).
+    auto* frame = reinterpret_cast<float*> (packed.data());
+    const auto oldest = analyserFifo.begin() + analyserFifoIndex;
+    std::copy (oldest, analyserFifo.end(), frame);
+    std::copy (analyserFifo.begin(), oldest, frame + (fftSize - analyserFifoIndex));
+    analyserWindow.multiplyWithWindowingTable (frame, (size_t) fftSize);
+
+    analyserFft.perform (packed.data(), halfSpectrum.data(), false);
+
+    // With Z the packed frame's spectrum, the even samples' is E[k] = (Z[k] + conj Z[-k]) / 2 and
+    // the odd ones' O[k] = (Z[k] - conj Z[-k]) / 2i; the frame's is X[k] = E[k] + e^(-2 pi i k / 4096) O[k].
+    for (int i = 0; i < numNeededBins; ++i)
     {
-        publish (magnitudes.data());
-        return;
+        const auto k = (size_t) neededBins[(size_t) i];
+        const auto z = halfSpectrum[k], mirrored = halfSpectrum[(size_t) (halfSize - (int) k) % (size_t) halfSize];
+        const auto evenRe = 0.5f * (z.real() + mirrored.real()), evenIm = 0.5f * (z.imag() - mirrored.imag());
+        const auto oddRe = 0.5f * (z.imag() + mirrored.imag()), oddIm = 0.5f * (mirrored.real() - z.real());
+        const auto w = twiddles[k];
+        const auto re = evenRe + (w.real() * oddRe - w.imag() * oddIm);
+        const auto im = evenIm + (w.real() * oddIm + w.imag() * oddRe);
+        magnitudes[k] = std::hypot (re, im);
     }
 
-    // The oldest sample first.
-    const auto oldest = analyserFifo.begin() + analyserFifoIndex;
-    std::copy (oldest, analyserFifo.end(), fftData.begin());
-    std::copy (analyserFifo.begin(), oldest, fftData.begin() + (fftSize - analyserFifoIndex));
-
-    analyserWindow.multiplyWithWindowingTable (fftData.data(), (size_t) fftSize);
-    analyserFft.performFrequencyOnlyForwardTransform (fftData.data(), false);
-    publish (fftData.data());
+    publish();
 }
 
 // Each point's level between its two bins, in dB from -84 to +6 (the logarithm of a level that is
-// not above zero is -infinity, which gives the floor), then smoothed into the published value.
-void OutputAnalyser::publish (const float* binMagnitudes) noexcept
+// not above zero, or not a number, is -infinity, which gives the floor), then smoothed into the
+// published value.
+void OutputAnalyser::publish() noexcept
 {
     for (size_t i = 0; i < (size_t) numPoints; ++i)
     {
         const auto& point = pointBins[i];
-        const auto xLo = binMagnitudes[point.lo];
-        const auto xHi = binMagnitudes[point.hi];
+        const auto xLo = magnitudes[(size_t) point.lo];
+        const auto xHi = magnitudes[(size_t) point.hi];
         pointLevels[i] = (xLo + (xHi - xLo) * point.frac) * (1.0f / static_cast<float> (fftSize));
     }
 
-    static_assert (numPoints % log10Lanes::batchSize == 0, "whole batches");
-    log10Lanes::compute (log10Engine, pointLevels.data(), pointLogs.data(), numPoints);
+    using Lanes = lanes::Vector<4>::Float;
+    static_assert (numPoints % lanes::sizeOf<Lanes> == 0, "whole vectors");
+
+    for (size_t i = 0; i < (size_t) numPoints; i += (size_t) lanes::sizeOf<Lanes>)
+    {
+        const auto db = lanes::splat<Lanes> (20.0f) * lanes::log10 (lanes::load<Lanes> (pointLevels.data() + i));
+        lanes::store (pointLevels.data() + i, lanes::atMost (lanes::atLeast (db, lanes::splat<Lanes> (floorDb)),
+                                                             lanes::splat<Lanes> (ceilingDb)));
+    }
 
     for (size_t i = 0; i < (size_t) numPoints; ++i)
     {
-        const auto db = std::min (std::max (20.0f * pointLogs[i], floorDb), ceilingDb);
+        const auto db = pointLevels[i];
 
         // Only this thread writes the points, and each is read on its own: no ordering needed.
         auto& published = spectrumDb[i];

@@ -5,15 +5,16 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include "engine/AnalyserTransform.h"
-#include "engine/Log10Lanes.h"
-
 /** Turns the processor's final output into a smoothed 320-point spectrum in dB on a logarithmic
     axis from 20 Hz to 20 kHz. Fed one mono sample per output sample on the audio thread; once 4096
     samples are gathered it computes a Hann-windowed 4096-point FFT every 2048 samples and publishes
-    the result as atomics that the view reads without a lock. The FFT is the framework's; where its
-    portable engine is in use, AnalyserTransform computes the same magnitudes for just the bins
-    the points read, and the points' logarithms come from Log10Lanes. */
+    the result as atomics that the view reads without a lock.
+
+    The transform is the framework's complex FFT (on Linux the build gives it FFTW, whose transform
+    of real input allocates a buffer each time it runs), of half the length: the frame's even
+    samples as the real parts, its odd ones as the imaginary parts. The spectrum of the real frame
+    follows from that one's, bin by bin, and is taken of just the bins the points read. The
+    points' logarithms come from lanes::log10, the chain's own. */
 class OutputAnalyser
 {
 public:
@@ -24,11 +25,7 @@ public:
     static constexpr float floorDb = -84.0f;
     static constexpr float ceilingDb = 6.0f;
 
-    /** With fastestExact, the magnitudes and the logarithms follow the library's arithmetic (the
-        logarithms on vectors) where that is proven (see AnalyserTransform and Log10Lanes);
-        libraryOnly calls the library for each (the path of other systems). Both give the same
-        spectrum. */
-    explicit OutputAnalyser (log10Lanes::Choice choice = log10Lanes::Choice::fastestExact);
+    OutputAnalyser();
 
     /** Clears the ring, the work buffer, the counters and the spectrum, and takes the sample rate
         that maps the spectrum's points to FFT bins. Not for the audio thread. */
@@ -64,20 +61,21 @@ private:
     void mapPointsToBins() noexcept;
     void writeToRing (const float* samples, int numSamples) noexcept;
     void computeFrame() noexcept;
-    void publish (const float* binMagnitudes) noexcept;
+    void publish() noexcept;
 
-    juce::dsp::FFT analyserFft { fftOrder };
+    static constexpr int halfSize = fftSize / 2;
+
+    juce::dsp::FFT analyserFft { fftOrder - 1 };
     juce::dsp::WindowingFunction<float> analyserWindow { (size_t) fftSize,
                                                          juce::dsp::WindowingFunction<float>::hann };
-    log10Lanes::Engine log10Engine = log10Lanes::Engine::library;
     std::array<float, fftSize> analyserFifo {};
-    std::array<float, 2 * fftSize> fftData {};
+    std::array<juce::dsp::Complex<float>, halfSize> packed {}, halfSpectrum {};
+    std::array<juce::dsp::Complex<float>, halfSize> twiddles {}; // e^(-2 pi i k / fftSize)
     std::array<float, hopSize> magnitudes {};
     std::array<PointBins, numPoints> pointBins {};
     std::array<int, 2 * numPoints> neededBins {};
     int numNeededBins = 0;
-    AnalyserTransform transform;
-    std::array<float, numPoints> pointLevels {}, pointLogs {};
+    std::array<float, numPoints> pointLevels {};
     int analyserFifoIndex = 0;
     int analyserFifoFill = 0;
     int analyserHopCount = 0;

@@ -1,33 +1,38 @@
-// Measures the CPU seconds the processor spends per second of 48 kHz stereo audio, for a few band
-// set-ups and block sizes, and prints the figures. Then, side by side in the same run, it times two
-// set-ups against peer LV2 equalizers run by peer-bench.sh and prints the ratios. It judges nothing.
+// Measures the CPU seconds the processor spends per second of 48 kHz stereo audio and prints the
+// figures; it judges nothing.
+//   1. The processor, for a few band set-ups, at blocks of 32, 64, 128 and 512 samples.
+//   2. The chain at each lane width this processor runs (the processor uses the widest that pays).
+//   3. The output analyser alone, and its share of the processor's time.
+//   4. Side by side, when built with the project's LV2 host (lilv installed): our two set-ups
+//      against x42 fil4 with 8 sections and LSP's 16-band equalizer with 8 bells, on the same noise
+//      and blocks, and the ratios; our LV2 build through the same host as a cross-check. The peers
+//      come from Debian's x42-plugins and lsp-plugins-lv2; without them it says so.
 //
-// Usage: VornaBench [seconds-of-audio]
-//        VornaBench --only "10 dynamic bells" [seconds-of-audio]
-//   The second form runs one set-up of the side-by-side part (block 512, white noise, best of
-//   REPEATS runs) and nothing else, for a profiler; the set-ups are "default band" and
-//   "10 dynamic bells".
-//   The side-by-side part uses SECS (default 60), BLOCK (512) and REPEATS (5) as peer-bench.sh
-//   does, and finds that script through VORNA_PEER_BENCH or next to the repository
-//   (../shared/tools/peer-bench.sh). Without it, or without the peers installed, it says so.
-//   peer-bench.sh needs: sox lilv-utils liblilv-dev libsndfile1-dev lv2file valgrind x42-plugins
-//   lsp-plugins-lv2 calf-plugins zam-plugins eq10q ardour-lv2-plugins lv2-examples
-//   (the two peers used here come from x42-plugins and lsp-plugins-lv2).
+// Usage: VornaBench [seconds]                 (default 10 s of audio for parts 1 to 3)
+//        VornaBench --only SET-UP [seconds [block]]   one set-up (block 512 unless given), for a
+//                                             profiler; the set-ups are "default band" and
+//                                             "10 dynamic bells"
+//   Part 4 plays SECS seconds (default 60) and keeps the best of REPEATS runs (default 5).
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "PluginProcessor.h"
 
+#if VORNA_HAVE_LV2_HOST
+ #include "Lv2Host.h"
+#endif
+
 namespace
 {
     using Processor = VornaEqualizerAudioProcessor;
+    using BandTable = std::array<BandParameters, BandLimits::numSlots>;
     constexpr double sampleRate = 48000.0;
+    const int blockSizes[] = { 32, 64, 128, 512 };
 
     double cpuSeconds (clockid_t clock)
     {
@@ -36,8 +41,14 @@ namespace
         return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
     }
 
-    /** -12 dBFS white noise (uniform, peak 0.25, as sox's "whitenoise vol 0.25"), or pink noise of
-        the same peak level (Paul Kellet's filter). */
+    std::string environment (const char* name, const std::string& fallback)
+    {
+        const auto* value = std::getenv (name);
+        return value != nullptr && *value != 0 ? std::string (value) : fallback;
+    }
+
+    /** -12 dBFS white noise (uniform, peak 0.25), or pink noise of the same peak level (Paul
+        Kellet's filter). */
     juce::AudioBuffer<float> makeInput (bool pink, int numSamples)
     {
         std::mt19937 random (1234);
@@ -72,62 +83,139 @@ namespace
         return audio;
     }
 
-    void setUpDefault (Processor&) {}
-
-    void setUpTenBells (Processor& processor, Processor::BandMode mode)
+    //==============================================================================
+    /** A new processor's bands: one bell at 1000 Hz, 0 dB, in slot 0. */
+    BandTable defaultBand()
     {
-        for (int slot = 0; slot < Processor::numBandSlots; ++slot)
+        BandTable table;
+        table[0].active = true;
+        return table;
+    }
+
+    /** Ten bells an octave apart from 40 Hz, +-4 dB, Q 1.2; dynamic ones at -30 dB threshold and
+        -6 dB range, where white noise puts five envelopes between the threshold and 18 dB above. */
+    BandTable tenBells (BandMode mode)
+    {
+        BandTable table;
+
+        for (size_t slot = 0; slot < table.size(); ++slot)
         {
-            Processor::BandParameters band;
+            auto& band = table[slot];
             band.active = true;
-            band.type = Processor::BandType::Bell;
             band.mode = mode;
             band.frequency = 40.0f * std::pow (2.0f, (float) slot);
             band.gain = slot % 2 == 0 ? 4.0f : -4.0f;
             band.q = 1.2f;
             band.threshold = -30.0f;
             band.range = -6.0f;
-            processor.setBandParametersDirect (slot, band);
         }
+
+        return table;
     }
 
-    void setUpTenDynamicBells (Processor& processor) { setUpTenBells (processor, Processor::BandMode::Dynamic); }
+    BandTable tenStaticBells()  { return tenBells (BandMode::Static); }
+    BandTable tenDynamicBells() { return tenBells (BandMode::Dynamic); }
 
-    /** The best of `runs` runs over the given audio, in CPU seconds of `clock` per second of audio. */
-    double measure (const std::function<void (Processor&)>& setUp, const juce::AudioBuffer<float>& input,
-                    int blockSize, int runs, clockid_t clock)
+    /** Runs the input through `process` in blocks and returns the best of `runs` timings, in CPU
+        seconds of `clock` per second of audio; `start` sets up a fresh run. */
+    double timeBlocks (const std::function<std::function<void (juce::AudioBuffer<float>&)> ()>& start,
+                       const juce::AudioBuffer<float>& input, int blockSize, int runs, clockid_t clock)
     {
         auto best = 1.0e30;
 
         for (int run = 0; run < runs; ++run)
         {
-            Processor processor;
-            Processor::BusesLayout layout;
-            layout.inputBuses.add (juce::AudioChannelSet::stereo());
-            layout.outputBuses.add (juce::AudioChannelSet::stereo());
-            processor.setBusesLayout (layout);
-            setUp (processor);
-            processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-            processor.prepareToPlay (sampleRate, blockSize);
-
+            auto process = start();
             auto audio = input;
-            juce::MidiBuffer midi;
-            const auto start = cpuSeconds (clock);
+            const auto started = cpuSeconds (clock);
 
             for (int position = 0; position < audio.getNumSamples(); position += blockSize)
             {
-                const auto length = std::min (blockSize, audio.getNumSamples() - position);
-                juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, position, length);
-                processor.processBlock (block, midi);
+                juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, position,
+                                                std::min (blockSize, audio.getNumSamples() - position));
+                process (block);
             }
 
-            best = std::min (best, cpuSeconds (clock) - start);
+            best = std::min (best, cpuSeconds (clock) - started);
         }
 
         return best / ((double) input.getNumSamples() / sampleRate);
     }
 
-    void printTable (double seconds)
+    /** The processor, as a host drives it. */
+    double measureProcessor (const BandTable& bands, const juce::AudioBuffer<float>& input, int blockSize, int runs, clockid_t clock)
+    {
+        std::unique_ptr<Processor> processor;
+        juce::MidiBuffer midi;
+
+        return timeBlocks ([&]
+        {
+            processor = std::make_unique<Processor>();
+            Processor::BusesLayout layout;
+            layout.inputBuses.add (juce::AudioChannelSet::stereo());
+            layout.outputBuses.add (juce::AudioChannelSet::stereo());
+            processor->setBusesLayout (layout);
+
+            for (int slot = 0; slot < Processor::numBandSlots; ++slot)
+                processor->setBandParametersDirect (slot, bands[(size_t) slot]);
+
+            processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            processor->prepareToPlay (sampleRate, blockSize);
+            return [&] (juce::AudioBuffer<float>& block) { processor->processBlock (block, midi); };
+        }, input, blockSize, runs, clock);
+    }
+
+    /** The chain (and its analyser) alone, at a lane width: the processor's processBlock without
+        the processor around it. */
+    struct StandaloneChain
+    {
+        explicit StandaloneChain (int laneWidth) : chain (live, { &mix, &output, &power }, analyser, laneWidth) {}
+
+        std::atomic<float> mix { 100.0f }, output { 0.0f }, power { 1.0f };
+        LiveBandState live;
+        OutputAnalyser analyser;
+        EqualizerChain chain;
+    };
+
+    double measureChain (int laneWidth, const BandTable& bands, const juce::AudioBuffer<float>& input, int blockSize, int runs)
+    {
+        std::unique_ptr<StandaloneChain> standalone;
+
+        return timeBlocks ([&]
+        {
+            standalone = std::make_unique<StandaloneChain> (laneWidth);
+
+            for (int slot = 0; slot < EqualizerChain::numSlots; ++slot)
+                standalone->live.publish (slot, bands[(size_t) slot]);
+
+            standalone->chain.prepare (sampleRate, blockSize);
+            standalone->analyser.prepare (sampleRate);
+            standalone->chain.reset();
+            return [&] (juce::AudioBuffer<float>& block) { standalone->chain.process (block, 2, 2); };
+        }, input, blockSize, runs, CLOCK_THREAD_CPUTIME_ID);
+    }
+
+    double measureAnalyser (const juce::AudioBuffer<float>& input, int runs)
+    {
+        std::unique_ptr<OutputAnalyser> analyser;
+        std::vector<float> mono (512);
+
+        return timeBlocks ([&]
+        {
+            analyser = std::make_unique<OutputAnalyser>();
+            analyser->prepare (sampleRate);
+            return [&] (juce::AudioBuffer<float>& block)
+            {
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    mono[(size_t) i] = (block.getSample (0, i) + block.getSample (1, i)) * 0.5f;
+
+                analyser->push (mono.data(), block.getNumSamples());
+            };
+        }, input, 512, runs, CLOCK_THREAD_CPUTIME_ID);
+    }
+
+    //==============================================================================
+    void printProcessorTable (double seconds)
     {
         const auto numSamples = (int) (seconds * sampleRate);
         const auto white = makeInput (false, numSamples);
@@ -136,153 +224,180 @@ namespace
         struct Case
         {
             const char* name;
-            std::function<void (Processor&)> setUp;
+            BandTable bands;
             const juce::AudioBuffer<float>* input;
         };
 
-        const Case cases[] = {
-            { "default band, white noise", setUpDefault, &white },
-            { "10 static bells, white noise", [] (Processor& p) { setUpTenBells (p, Processor::BandMode::Static); }, &white },
-            { "10 dynamic bells, white noise", setUpTenDynamicBells, &white },
-            { "10 dynamic bells, pink noise", setUpTenDynamicBells, &pink },
-        };
+        const Case cases[] = { { "default band, white noise", defaultBand(), &white },
+                               { "10 static bells, white noise", tenStaticBells(), &white },
+                               { "10 dynamic bells, white noise", tenDynamicBells(), &white },
+                               { "10 dynamic bells, pink noise", tenDynamicBells(), &pink } };
 
-        std::printf ("CPU seconds per second of 48 kHz stereo audio (%.0f s of -12 dBFS noise, best of 3)\n", seconds);
-        std::printf ("%-32s %12s %12s %12s\n", "configuration", "block 32", "block 256", "block 1024");
+        std::printf ("1. The processor: CPU seconds per second of 48 kHz stereo audio (%.0f s of -12 dBFS noise, best of 3)\n", seconds);
+        std::printf ("%-32s %10s %10s %10s %10s\n", "set-up", "block 32", "block 64", "block 128", "block 512");
 
         for (const auto& c : cases)
         {
             std::printf ("%-32s", c.name);
 
-            for (int blockSize : { 32, 256, 1024 })
-                std::printf (" %12.6f", measure (c.setUp, *c.input, blockSize, 3, CLOCK_THREAD_CPUTIME_ID));
+            for (auto blockSize : blockSizes)
+                std::printf (" %10.6f", measureProcessor (c.bands, *c.input, blockSize, 3, CLOCK_THREAD_CPUTIME_ID));
 
             std::printf ("\n");
             std::fflush (stdout);
         }
     }
 
-    //==============================================================================
-    std::string environment (const char* name, const std::string& fallback)
+    void printLaneWidths (double seconds)
     {
-        const auto* value = std::getenv (name);
-        return value != nullptr && *value != 0 ? std::string (value) : fallback;
+        const auto white = makeInput (false, (int) (seconds * sampleRate));
+        const auto chosen = StandaloneChain (EqualizerChain::fastestLaneWidth).chain.getLaneWidth();
+
+        std::printf ("\n2. The chain at each lane width this processor runs (white noise, best of 3; * = the processor's)\n");
+        std::printf ("%-10s %16s %16s %16s %16s\n", "lanes", "default, 64", "default, 512", "10 dynamic, 64", "10 dynamic, 512");
+
+        for (auto width : { 1, 4, 8, 16 })
+        {
+            if (! canRunLaneWidth (width))
+                continue;
+
+            std::printf ("%-10s", (std::to_string (width) + (width == chosen ? " *" : "")).c_str());
+
+            for (const auto& bands : { defaultBand(), tenDynamicBells() })
+                for (auto blockSize : { 64, 512 })
+                    std::printf (" %16.6f", measureChain (width, bands, white, blockSize, 3));
+
+            std::printf ("\n");
+            std::fflush (stdout);
+        }
     }
 
-    std::string quoted (const std::string& text)
+    void printAnalyserShare (double seconds)
     {
-        std::string result = "'";
+        const auto white = makeInput (false, (int) (seconds * sampleRate));
+        const auto analyser = measureAnalyser (white, 3);
+        const auto defaultTotal = measureProcessor (defaultBand(), white, 512, 3, CLOCK_THREAD_CPUTIME_ID);
+        const auto dynamicTotal = measureProcessor (tenDynamicBells(), white, 512, 3, CLOCK_THREAD_CPUTIME_ID);
 
-        for (auto c : text)
-            result += c == '\'' ? std::string ("'\\''") : std::string (1, c);
-
-        return result + "'";
+        std::printf ("\n3. The output analyser alone: %.6f CPU s per s of audio, %.0f %% of the default band's time and %.0f %% "
+                     "of ten dynamic bells' (block 512)\n", analyser, 100.0 * analyser / defaultTotal, 100.0 * analyser / dynamicTotal);
     }
 
-    /** Runs peer-bench.sh --plugin on one plug-in; its cpu_per_audio_s, or a negative value. */
-    double peerBench (const std::string& script, const std::string& lv2Path, const std::string& controls, const std::string& uri)
+#if VORNA_HAVE_LV2_HOST
+    /** A peer (or our LV2 build) through the LV2 host: the best of `runs`, or negative when it is
+        not there. */
+    double measureLv2 (const Lv2Host::Settings& settings, std::vector<std::vector<float>>& audio, int runs, std::string& error)
     {
-        std::string command = "bash " + quoted (script) + " --plugin " + controls + " " + quoted (uri) + " 2>/dev/null";
+        auto host = Lv2Host::load (settings, error);
 
-        if (! lv2Path.empty())
-            command = "LV2_PATH=" + quoted (lv2Path) + " " + command;
-
-        auto* pipe = popen (command.c_str(), "r");
-
-        if (pipe == nullptr)
+        if (host == nullptr)
             return -1.0;
 
-        std::string output;
-        char chunk[512];
+        auto best = 1.0e30;
 
-        while (std::fgets (chunk, sizeof (chunk), pipe) != nullptr)
-            output += chunk;
+        for (int run = 0; run < runs; ++run)
+            best = std::min (best, host->run (audio));
 
-        pclose (pipe);
-
-        const std::string key = "cpu_per_audio_s=";
-        const auto at = output.find (key);
-        return at == std::string::npos ? -1.0 : std::atof (output.c_str() + at + key.size());
+        return best / ((double) audio.front().size() / sampleRate);
     }
 
-    std::string controlArguments (const std::string& pairs)
+    std::vector<std::pair<std::string, float>> pairs (std::initializer_list<std::pair<const char*, float>> list)
     {
-        std::string arguments;
-        std::istringstream words (pairs);
-        std::string symbol, value;
-
-        while (words >> symbol >> value)
-            arguments += " -c " + symbol + " " + value;
-
-        return arguments;
+        return { list.begin(), list.end() };
     }
 
-    void printFigure (const char* name, double value)
-    {
-        if (value < 0.0)
-            std::printf ("  %-58s %12s\n", name, "unavailable");
-        else
-            std::printf ("  %-58s %12.6f\n", name, value);
-    }
-
-    void printRatio (const char* name, double ours, double peer, double goal)
-    {
-        if (ours < 0.0 || peer <= 0.0)
-            std::printf ("  %-58s %12s\n", name, "unavailable");
-        else
-            std::printf ("  %-58s %12.3f   (goal: at most %.1f)\n", name, ours / peer, goal);
-    }
-
-    /** Our two set-ups against x42 fil4 and LSP's equalizer, on the same kind of audio, block
-        size and timing (best of REPEATS runs, CPU time of the whole process) as peer-bench.sh. */
     void printSideBySide()
     {
         const auto seconds = std::atof (environment ("SECS", "60").c_str());
-        const auto blockSize = std::atoi (environment ("BLOCK", "512").c_str());
         const auto repeats = std::atoi (environment ("REPEATS", "5").c_str());
-        const auto script = environment ("VORNA_PEER_BENCH", VORNA_SOURCE_DIR "/../shared/tools/peer-bench.sh");
-        const auto ourLv2Path = std::string (VORNA_LV2_DIR) + ":/usr/lib/lv2";
+        const auto numSamples = (int) (seconds * sampleRate);
 
-        std::printf ("\nSide by side: %.0f s of -12 dBFS stereo white noise at 48 kHz, block %d, best of %d, "
-                     "CPU seconds of the process per second of audio\n", seconds, blockSize, repeats);
+        // Our LV2 build first in the search path.
+        const auto systemPath = environment ("LV2_PATH", environment ("HOME", "") + "/.lv2:/usr/local/lib/lv2:/usr/lib/lv2");
+        setenv ("LV2_PATH", (std::string (VORNA_LV2_DIR) + ":" + systemPath).c_str(), 1);
 
-        const auto input = makeInput (false, (int) (seconds * sampleRate));
-        const auto oursDefault = measure (setUpDefault, input, blockSize, repeats, CLOCK_PROCESS_CPUTIME_ID);
-        const auto oursTenDynamic = measure (setUpTenDynamicBells, input, blockSize, repeats, CLOCK_PROCESS_CPUTIME_ID);
+        const auto fil4Controls = pairs ({ { "HighPass", 1 }, { "HPfreq", 40 }, { "LowPass", 1 }, { "LPfreq", 16000 }, { "LSsec", 1 },
+                                           { "LSgain", 3 }, { "sec1", 1 }, { "gain1", 4 }, { "sec2", 1 }, { "gain2", -3 }, { "sec3", 1 },
+                                           { "gain3", 2 }, { "sec4", 1 }, { "gain4", -4 }, { "HSsec", 1 }, { "HSgain", -2 } });
+        std::vector<std::pair<std::string, float>> lspControls;
 
-        const auto haveScript = juce::File (script).existsAsFile();
-        const auto fil4Controls = controlArguments ("HighPass 1 HPfreq 40 LowPass 1 LPfreq 16000 LSsec 1 LSgain 3 sec1 1 gain1 4 "
-                                                    "sec2 1 gain2 -3 sec3 1 gain3 2 sec4 1 gain4 -4 HSsec 1 HSgain -2");
-        const auto lspControls = controlArguments ("ft_0 1 f_0 100 g_0 2 q_0 1 ft_1 1 f_1 200 g_1 0.5 q_1 1 ft_2 1 f_2 400 g_2 2 q_2 1 "
-                                                   "ft_3 1 f_3 800 g_3 0.5 q_3 1 ft_4 1 f_4 1600 g_4 2 q_4 1 ft_5 1 f_5 3200 g_5 0.5 q_5 1 "
-                                                   "ft_6 1 f_6 6400 g_6 2 q_6 1 ft_7 1 f_7 12800 g_7 0.5 q_7 1");
+        for (int band = 0; band < 8; ++band)
+        {
+            const auto index = std::to_string (band);
+            lspControls.insert (lspControls.end(), { { "ft_" + index, 1.0f }, { "f_" + index, 100.0f * (float) (1 << band) },
+                                                     { "g_" + index, band % 2 == 0 ? 2.0f : 0.5f }, { "q_" + index, 1.0f } });
+        }
 
-        const auto fil4 = haveScript ? peerBench (script, {}, fil4Controls, "http://gareus.org/oss/lv2/fil4#stereo") : -1.0;
-        const auto lsp = haveScript ? peerBench (script, {}, lspControls, "http://lsp-plug.in/plugins/lv2/para_equalizer_x16_stereo") : -1.0;
-        const auto oursLv2 = haveScript ? peerBench (script, ourLv2Path, {}, JucePlugin_LV2URI) : -1.0;
+        std::printf ("\n4. Side by side: %.0f s of -12 dBFS stereo white noise at 48 kHz, best of %d, CPU seconds of the process "
+                     "per second of audio; peers and our LV2 build through the project's LV2 host\n", seconds, repeats);
+        std::printf ("%-46s %10s %10s %10s %10s\n", "", "block 32", "block 64", "block 128", "block 512");
 
-        if (! haveScript)
-            std::printf ("  (peer-bench.sh not found at %s: set VORNA_PEER_BENCH)\n", script.c_str());
+        struct Row
+        {
+            std::string name;
+            double values[4];
+        };
 
-        printFigure ("Vorna, 10 dynamic bells (in process)", oursTenDynamic);
-        printFigure ("Vorna, default band (in process)", oursDefault);
-        printFigure ("Vorna, default band (LV2 build through peer-bench --plugin)", oursLv2);
-        printFigure ("x42 fil4, all 8 sections on (peer-bench)", fil4);
-        printFigure ("LSP para x16, 8 bells IIR (peer-bench)", lsp);
-        printRatio ("ratio: Vorna 10 dynamic bells / fil4 all 8 sections", oursTenDynamic, fil4, 1.0);
-        printRatio ("ratio: Vorna default band / LSP 8 bells", oursDefault, lsp, 2.0);
-        printRatio ("cross-check: Vorna default band, LV2 / in process", oursLv2, oursDefault, 1.0);
+        std::vector<Row> rows = { { "Vorna, 10 dynamic bells (in process)", {} }, { "Vorna, default band (in process)", {} },
+                                  { "Vorna, default band (LV2 build)", {} }, { "x42 fil4, all 8 sections on", {} },
+                                  { "LSP para x16, 8 bells IIR", {} } };
+        std::string missing;
+        const auto white = makeInput (false, numSamples);
+
+        for (size_t b = 0; b < std::size (blockSizes); ++b)
+        {
+            const auto blockSize = blockSizes[b];
+            rows[0].values[b] = measureProcessor (tenDynamicBells(), white, blockSize, repeats, CLOCK_PROCESS_CPUTIME_ID);
+            rows[1].values[b] = measureProcessor (defaultBand(), white, blockSize, repeats, CLOCK_PROCESS_CPUTIME_ID);
+
+            const Lv2Host::Settings lv2Runs[] = { { JucePlugin_LV2URI, {}, {}, sampleRate, blockSize },
+                                                  { "http://gareus.org/oss/lv2/fil4#stereo", fil4Controls, {}, sampleRate, blockSize },
+                                                  { "http://lsp-plug.in/plugins/lv2/para_equalizer_x16_stereo", lspControls, {}, sampleRate, blockSize } };
+
+            for (size_t i = 0; i < std::size (lv2Runs); ++i)
+            {
+                auto audio = makeBenchNoise (2, numSamples);
+                std::string error;
+                rows[2 + i].values[b] = measureLv2 (lv2Runs[i], audio, repeats, error);
+
+                if (! error.empty() && missing.find (error) == std::string::npos)
+                    missing += "  (" + error + ")\n";
+            }
+        }
+
+        const auto printRow = [] (const std::string& name, const double* values, const char* format)
+        {
+            std::printf ("%-46s", name.c_str());
+
+            for (size_t b = 0; b < std::size (blockSizes); ++b)
+                values[b] < 0.0 ? std::printf (" %10s", "-") : std::printf (format, values[b]);
+
+            std::printf ("\n");
+        };
+
+        for (const auto& row : rows)
+            printRow (row.name, row.values, " %10.6f");
+
+        const auto ratio = [&] (const char* name, size_t ours, size_t theirs, const char* goal)
+        {
+            double values[4];
+
+            for (size_t b = 0; b < 4; ++b)
+                values[b] = rows[ours].values[b] < 0.0 || rows[theirs].values[b] <= 0.0 ? -1.0 : rows[ours].values[b] / rows[theirs].values[b];
+
+            printRow (std::string ("ratio: ") + name + goal, values, " %10.3f");
+        };
+
+        ratio ("10 dynamic bells / fil4", 0, 3, " (goal <= 1.0)");
+        ratio ("default band / LSP 8 bells", 1, 4, " (goal <= 2.0)");
+        ratio ("default band, LV2 build / in process", 2, 1, "");
+        std::printf ("%s", missing.c_str());
     }
+#endif
 
-
-    /** One side-by-side set-up alone, for a profiler. */
-    int runOnly (const std::string& name, double seconds)
+    int runOnly (const std::string& name, double seconds, int blockSize)
     {
-        const auto setUp = name == "default band" ? std::function<void (Processor&)> (setUpDefault)
-                         : name == "10 dynamic bells" ? std::function<void (Processor&)> (setUpTenDynamicBells)
-                         : std::function<void (Processor&)> {};
-
-        if (! setUp)
+        if (name != "default band" && name != "10 dynamic bells")
         {
             std::fprintf (stderr, "unknown set-up \"%s\": \"default band\" or \"10 dynamic bells\"\n", name.c_str());
             return 2;
@@ -290,7 +405,8 @@ namespace
 
         const auto input = makeInput (false, (int) (seconds * sampleRate));
         const auto repeats = std::atoi (environment ("REPEATS", "5").c_str());
-        std::printf ("%s: %.6f\n", name.c_str(), measure (setUp, input, 512, repeats, CLOCK_PROCESS_CPUTIME_ID));
+        const auto bands = name == "default band" ? defaultBand() : tenDynamicBells();
+        std::printf ("%s, block %d: %.6f\n", name.c_str(), blockSize, measureProcessor (bands, input, blockSize, repeats, CLOCK_PROCESS_CPUTIME_ID));
         return 0;
     }
 }
@@ -300,9 +416,17 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
 
     if (argc > 2 && std::string (argv[1]) == "--only")
-        return runOnly (argv[2], argc > 3 ? std::atof (argv[3]) : 60.0);
+        return runOnly (argv[2], argc > 3 ? std::atof (argv[3]) : 60.0, argc > 4 ? std::atoi (argv[4]) : 512);
 
-    printTable (argc > 1 ? std::atof (argv[1]) : 10.0);
+    const auto seconds = argc > 1 ? std::atof (argv[1]) : 10.0;
+    printProcessorTable (seconds);
+    printLaneWidths (seconds);
+    printAnalyserShare (seconds);
+
+   #if VORNA_HAVE_LV2_HOST
     printSideBySide();
+   #else
+    std::printf ("\n4. Side by side: not built (the project's LV2 host needs lilv: liblilv-dev)\n");
+   #endif
     return 0;
 }
