@@ -253,7 +253,8 @@ namespace
     }
 
     /** A block of one of several kinds of signal: noise, a sine, silence (with negative zeros),
-        an impulse or a constant, at levels from -80 to +6 dBFS. */
+        an impulse or a constant, at levels from -80 to +6 dBFS; now and then with a sample that is
+        not a number or infinite. */
     void fillBlock (juce::AudioBuffer<float>& block, std::mt19937& random, double rate, bool withNonFinite)
     {
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
@@ -279,9 +280,12 @@ namespace
             }
         }
 
+        const float nonFinite[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                    -std::numeric_limits<float>::infinity() };
+
         if (withNonFinite && block.getNumSamples() > 0 && random() % 8 == 0)
-            block.setSample (0, (int) (random() % (unsigned) block.getNumSamples()),
-                             random() % 2 == 0 ? std::numeric_limits<float>::infinity() : 1.0e36f);
+            block.setSample ((int) (random() % (unsigned) block.getNumChannels()), (int) (random() % (unsigned) block.getNumSamples()),
+                             nonFinite[random() % 3]);
     }
 
     const int blockSizes[] = { 0, 1, 2, 3, 7, 8, 9, 13, 31, 64, 100, 255, 256, 257, 511, 512, 513, 777, 1500 };

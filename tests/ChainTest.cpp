@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "TestSupport.h"
 
 using namespace test;
@@ -336,3 +339,119 @@ TEST (Chain, WithoutInputChannelsTheOutputIsCleared)
     chain.process (audio, 0, 2);
     EXPECT_EQ (audio.getMagnitude (0, 64), 0.0f);
 }
+
+//==============================================================================
+namespace
+{
+struct NonFiniteCase
+{
+    std::string name;
+    int inputs, outputs; // the processor takes mono and stereo
+    float value;      // the sample that is not finite
+    bool powerOn;
+    Mode mode;
+};
+
+std::ostream& operator<< (std::ostream& stream, const NonFiniteCase& c) { return stream << c.name; }
+}
+
+class NonFiniteInput : public ::testing::TestWithParam<NonFiniteCase> {};
+
+TEST_P (NonFiniteInput, SilencesNothingPastTheBlockThatHoldsIt)
+{
+    // One sample that is not a number (or infinite) in the input, then finite input again: from
+    // the next block on the output is finite, and the spectrum comes back to what the same
+    // input without that sample gives.
+    const auto& c = GetParam();
+    constexpr int blockSize = 512, badBlock = 4, badSample = 100;
+
+    const auto makeProcessor = [&c]
+    {
+        auto processor = std::make_unique<Processor>();
+        Processor::BusesLayout layout;
+        const auto set = c.inputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        processor->setBusesLayout (layout);
+
+        auto band = makeBand (Type::Bell, 1000.0f, 6.0f, 1.0f, c.mode);
+        band.threshold = -40.0f;
+        processor->setBandParametersDirect (0, band);
+        processor->addBandDirect (makeBand (Type::HighShelf, 5000.0f, -4.0f, 0.7f, c.mode), true);
+        processor->addBandDirect (makeBand (Type::HighPass, 40.0f, 0.0f, 0.7f), true);
+        setParameter (*processor, "power", c.powerOn ? 1.0f : 0.0f);
+        processor->prepareToPlay (rate, blockSize);
+        return processor;
+    };
+
+    auto processor = makeProcessor();
+    auto clean = makeProcessor();
+    const auto numChannels = std::max (c.inputs, c.outputs);
+    const auto input = makeNoise (numChannels, 40 * 4096, 0.25f, 19);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block * blockSize < input.getNumSamples(); ++block)
+    {
+        juce::AudioBuffer<float> audio (numChannels, blockSize), cleanAudio (numChannels, blockSize);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            audio.copyFrom (channel, 0, input, channel, block * blockSize, blockSize);
+            cleanAudio.copyFrom (channel, 0, input, channel, block * blockSize, blockSize);
+        }
+
+        if (block == badBlock)
+            audio.setSample (0, badSample, c.value);
+
+        const auto in = audio;
+        processor->processBlock (audio, midi);
+        clean->processBlock (cleanAudio, midi);
+
+        if (block > badBlock)
+        {
+            ASSERT_TRUE (allFinite (audio)) << "block " << block;
+        }
+
+        // With power off (its ramp long over) the output is the input itself, even in that block.
+        if (! c.powerOn)
+        {
+            for (int channel = 0; channel < c.outputs; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (std::memcmp (audio.getReadPointer (channel, i), in.getReadPointer (channel, i), sizeof (float)), 0)
+                        << "block " << block << ", channel " << channel << ", sample " << i;
+        }
+
+        for (int slot = 0; slot < 2; ++slot)
+            ASSERT_TRUE (std::isfinite (processor->getBandSnapshot (slot).dynamicGainDb)) << "block " << block;
+
+        for (int point = 0; point < OutputAnalyser::numPoints; ++point)
+        {
+            const auto level = processor->getSpectrumDb (point);
+            ASSERT_TRUE (level >= -84.0f && level <= 6.0f) << "block " << block << ", point " << point << ": " << level;
+        }
+    }
+
+    for (int point = 0; point < OutputAnalyser::numPoints; ++point)
+        EXPECT_NEAR (processor->getSpectrumDb (point), clean->getSpectrumDb (point), 0.1f) << "point " << point;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Layouts, NonFiniteInput,
+    ::testing::ValuesIn ([]
+    {
+        std::vector<NonFiniteCase> cases;
+        const std::pair<int, int> layouts[] = { { 1, 1 }, { 2, 2 } }; // the two the processor takes
+        const std::pair<const char*, float> values[] = { { "NaN", std::numeric_limits<float>::quiet_NaN() },
+                                                         { "Infinity", std::numeric_limits<float>::infinity() } };
+
+        for (auto [inputs, outputs] : layouts)
+            for (auto [valueName, value] : values)
+                for (auto powerOn : { true, false })
+                    for (auto mode : { Mode::Static, Mode::Dynamic })
+                        cases.push_back ({ "In" + std::to_string (inputs) + "Out" + std::to_string (outputs) + valueName
+                                               + (powerOn ? "PowerOn" : "PowerOff") + (mode == Mode::Static ? "Static" : "Dynamic"),
+                                           inputs, outputs, value, powerOn, mode });
+
+        return cases;
+    }()),
+    [] (const ::testing::TestParamInfo<NonFiniteCase>& testCase) { return testCase.param.name; });

@@ -222,6 +222,22 @@ void EqualizerChain::process (juce::AudioBuffer<float>& buffer, int numInputChan
 
         processOutputChunk (buffer, start, length, numInputChannels, numOutputChannels);
     }
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        auto& rt = bandRuntime[(size_t) slot];
+
+        if (! rt.sawNonFinite)
+            continue;
+
+        for (auto* filter : { &rt.eqFilters[0], &rt.eqFilters[1], &rt.detectorFilters[0], &rt.detectorFilters[1] })
+            filter->reset();
+
+        rt.envelope = 0.0f;
+        rt.dynamicGain = 0.0f;
+        rt.sawNonFinite = false;
+        live.dynamicGainDb[(size_t) slot].store (0.0f);
+    }
 }
 
 void EqualizerChain::processSlotChunk (int slot, juce::AudioBuffer<float>& buffer, int start, int length,
@@ -289,6 +305,9 @@ void EqualizerChain::processSlotChunk (int slot, juce::AudioBuffer<float>& buffe
         if (right != nullptr)
             right[s] = xR + (yR - xR) * fade;
 
+        for (auto value : { zL, zR, yL, yR, rt.envelope })
+            rt.sawNonFinite = rt.sawNonFinite || ! std::isfinite (value);
+
         live.dynamicGainDb[i].store (rt.dynamicGain);
     }
 
@@ -311,7 +330,7 @@ void EqualizerChain::processOutputChunk (juce::AudioBuffer<float>& buffer, int s
 
     const auto stage = [&] (float wet, float dry) noexcept
     {
-        return ((((wet - dry) * mix + dry) * outputGain) - dry) * power + dry;
+        return power == 0.0f ? dry : ((((wet - dry) * mix + dry) * outputGain) - dry) * power + dry;
     };
 
     for (auto s = start; s < start + length; ++s)

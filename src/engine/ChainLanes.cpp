@@ -39,6 +39,36 @@ void ChainLanes<width>::clearState() noexcept
 }
 
 template <int width>
+int ChainLanes<width>::restartNonFiniteLanes() noexcept
+{
+    auto& st = data.state;
+    float* const values[] = { st.eqLeft[0], st.eqLeft[1], st.eqRight[0], st.eqRight[1], st.detectorLeft[0], st.detectorLeft[1],
+                              st.detectorRight[0], st.detectorRight[1], st.envelope, st.dynamicGain };
+
+    // x - x is 0 for every finite x, NaN otherwise.
+    float sum[lanes] {};
+
+    for (auto* lane : values)
+        for (size_t i = 0; i < lanes; ++i)
+            sum[i] += lane[i] - lane[i];
+
+    auto restarted = 0;
+
+    for (int lane = 0; lane < data.numLanes; ++lane)
+    {
+        if (sum[lane] == 0.0f)
+            continue;
+
+        restarted |= 1 << lane;
+
+        for (auto* value : values)
+            value[lane] = 0.0f;
+    }
+
+    return restarted;
+}
+
+template <int width>
 void ChainLanes<width>::writeSettings (int lane, const ChunkSettings& chunk, int parts) noexcept
 {
     auto& s = data.settings;

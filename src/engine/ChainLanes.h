@@ -39,6 +39,11 @@ public:
     void process (float* left, const float* rightInput, float* rightOutput, RightRouting routing,
                   int numSamples, double sampleRate) noexcept;
 
+    /** Clears the filters, detector, envelope and dynamic gain of every lane where one of them is no
+        longer a finite number (after a sample that was not), so that the next block's output is
+        finite again when its input is. Returns the lanes cleared, as bits. Once per block. */
+    int restartNonFiniteLanes() noexcept;
+
     /** The dynamic gain of a lane's slot, in dB. */
     float dynamicGain (int lane) const noexcept { return data.state.dynamicGain[lane]; }
 

@@ -162,7 +162,12 @@ void EqualizerChain::processSlots (juce::AudioBuffer<float>& buffer, int numInpu
     }
 
     if (buffer.getNumSamples() > 0)
+    {
+        for (auto& group : laneGroups<width>())
+            group.restartNonFiniteLanes();
+
         publishDynamicGains<width>();
+    }
 }
 
 void EqualizerChain::processOutputStage (juce::AudioBuffer<float>& buffer, int start, int length,
@@ -183,9 +188,13 @@ void EqualizerChain::processOutputStage (juce::AudioBuffer<float>& buffer, int s
         const auto outputGain = outputGainSmoothed.getCurrentValue();
         const auto power = powerSmoothed.getCurrentValue();
 
+        // With power off the output is the dry signal itself, not the processed one times 0 plus
+        // the dry one: a processed sample that is not finite would keep it so.
+        const auto passDry = power == 0.0f;
+
         const auto stage = [&] (auto wet, auto dry) noexcept
         {
-            return ((((wet - dry) * mix + dry) * outputGain) - dry) * power + dry;
+            return passDry ? dry : ((((wet - dry) * mix + dry) * outputGain) - dry) * power + dry;
         };
 
         using Lanes = lanes::Vector<4>::Float;
@@ -196,7 +205,7 @@ void EqualizerChain::processOutputStage (juce::AudioBuffer<float>& buffer, int s
 
         const auto stageLanes = [&] (Lanes wet, Lanes dry) noexcept
         {
-            return ((((wet - dry) * mixLanes + dry) * gainLanes) - dry) * powerLanes + dry;
+            return passDry ? dry : ((((wet - dry) * mixLanes + dry) * gainLanes) - dry) * powerLanes + dry;
         };
 
         auto s = chunk;

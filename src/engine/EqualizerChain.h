@@ -38,8 +38,12 @@ struct ChainParameterSources
         output    = x + (biquad (x) - x) * fade, the fade advancing one step of its ramp
     where each biquad is juce::dsp::IIR::Filter's transposed direct form II on the design
     normalised by a0. After the ten slots, per sample, with mix, output gain and power taken per
-    chunk from their ramps: out = ((((wet - dry) * mix + dry) * gain) - dry) * power + dry, and the
-    mean of both channels goes to the analyser.
+    chunk from their ramps: out = ((((wet - dry) * mix + dry) * gain) - dry) * power + dry (with
+    power off, the dry input itself), and the mean of both channels goes to the analyser.
+
+    An input sample that is not finite makes the filters it reaches non-finite: after each block,
+    every slot whose filters, detector, envelope or dynamic gain are no longer finite restarts
+    from silence, so the output is finite again from the next block whose input is.
 
     That arithmetic is kept sample for sample, in the same operations, with one logarithm of our
     own (lanes::log10, within 1.1 ulp) and the cookbook designs while a gain moves
