@@ -12,6 +12,7 @@ packages=(
     xvfb xauth                    # a display for tests that need one
     fonts-dejavu-core
     lv2-dev sordi lilv-utils      # lv2_validate and friends for the host check
+    liblilv-dev                   # the benchmark's LV2 host
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi

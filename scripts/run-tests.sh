@@ -2,13 +2,16 @@
 # Installs what is needed, builds everything and runs every test; prints CTest's summary.
 #   1. Release build (GCC): engine and audio-thread tests, the host check of the built VST3 and
 #      LV2 bundles, lv2_validate.
-#   2. Sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer): the engine tests
+#   2. Debug build (GCC, -O0): the engine and audio-thread tests again, with nothing inlined
+#      (the chain's kernels built for wider instruction sets must be right there too).
+#   3. Sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer): the engine tests
 #      again, and a bounded libFuzzer run over the state readers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+build_debug=${DEBUG_BUILD_DIR:-$root/build-debug}
 build_san=${SANITIZER_BUILD_DIR:-$root/build-sanitize}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 "$root/scripts/install-deps.sh"
 
@@ -28,7 +31,13 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --parallel "$jobs"
 (cd "$build" && ctest --output-on-failure --parallel "$jobs") || status=1
 
-echo "== 2. Sanitizer build: engine tests and fuzzing under ASan and UBSan"
+echo "== 2. Debug build: engine and audio-thread tests at -O0"
+cmake -S "$root" -B "$build_debug" -DCMAKE_BUILD_TYPE=Debug \
+      -DVORNA_BUILD_PLUGIN=OFF -DVORNA_BUILD_TESTS=ON -DVORNA_BUILD_TOOLS=OFF -DVORNA_BUILD_EDITOR_TESTS=OFF
+cmake --build "$build_debug" --parallel "$jobs" --target VornaEngineTests VornaAudioThreadTests
+(cd "$build_debug" && ctest --output-on-failure --parallel "$jobs" -L "engine|audio-thread") || status=1
+
+echo "== 3. Sanitizer build: engine tests and fuzzing under ASan and UBSan"
 sanitizers="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build_san" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVORNA_BUILD_TOOLS=OFF -DVORNA_ALLOCATION_TESTS=OFF -DVORNA_BUILD_EDITOR_TESTS=OFF -DVORNA_BUILD_FUZZERS=ON \
