@@ -154,7 +154,9 @@ bool BandDesigner::updateBand (BandType type, float frequency, float q, float ga
 GainShape makeGainShape (BandType type, float frequency, float q, double sampleRate) noexcept
 {
     const auto omega = juce::MathConstants<float>::twoPi * clampedFrequency (frequency, sampleRate) / static_cast<float> (sampleRate);
-    return { type, clampedQ (q), std::sin (omega), std::cos (omega) };
+    const auto limitedQ = clampedQ (q);
+    const auto sinOmega = std::sin (omega);
+    return { type, limitedQ, sinOmega, std::cos (omega), sinOmega / (limitedQ * 2.0f) };
 }
 
 float gainFactorOf (float gainDb) noexcept
@@ -175,7 +177,7 @@ NormalisedBiquad designForGain (const GainShape& shape, float gainDb) noexcept
     const auto kind = shape.type == BandType::LowShelf ? lanes::GainShapeKind::lowShelf
                     : shape.type == BandType::HighShelf ? lanes::GainShapeKind::highShelf
                     : lanes::GainShapeKind::bell;
-    const auto design = lanes::normalise (lanes::gainDesign (kind, F { factors.A }, F { factors.rootA }, F { shape.sinOmega },
-                                                             F { shape.cosOmega }, F { shape.q }));
+    const lanes::GainShapeLanes<F> lanes { F { shape.sinOmega }, F { shape.cosOmega }, F { shape.q }, F { shape.alpha } };
+    const auto design = lanes::normalise (lanes::gainDesign (kind, F { factors.A }, F { factors.rootA }, lanes));
     return { design.c[0][0], design.c[1][0], design.c[2][0], design.c[3][0], design.c[4][0] };
 }

@@ -50,12 +50,14 @@ using NormalisedBiquad = std::array<float, 5>;
 NormalisedBiquad normalise (const BiquadArray& design) noexcept;
 
 /** What a bell or shelf design depends on apart from its gain (see lanes::gainDesign): the
-    limited Q, and sin and cos of the limited centre frequency in radians per sample. */
+    limited Q, sin and cos of the limited centre frequency in radians per sample, and a bell's
+    alpha. */
 struct GainShape
 {
     BandType type = BandType::Bell; // Bell, LowShelf or HighShelf
     float q = 1.0f;
     float sinOmega = 0.0f, cosOmega = 1.0f;
+    float alpha = 0.0f;             // sinOmega / (2 q), what a bell takes
 };
 
 /** The shape of a bell or shelf design (the type must be one of them): the same limits on

@@ -160,23 +160,20 @@ void ChainLanes<width>::beginBlock (double sampleRate) noexcept
 template <int width>
 void ChainLanes<width>::startChunks (const Block& block, int step) noexcept
 {
-    auto* activeBitsAt = data.activeBitsAt;
-    const auto numLanes = data.numLanes;
-    data.redesignBits = 0;
-
-    // A lane works on chunk step - stage. Between the first steps and the last chunks every lane
-    // works on a whole chunk.
-    const auto allWhole = step >= lastStage && step < block.numChunks - 1 + (block.lastChunkLength == chunkSize ? 1 : 0);
-
-    if (allWhole && perChunkBits == 0 && ! data.withFadeRamps)
+    // Nothing to follow within the block, and every lane on a chunk before the last: all work on
+    // all samples.
+    if (perChunkBits == 0 && ! data.withFadeRamps && step >= lastStage && step < block.numChunks - 1)
     {
-        std::fill (activeBitsAt, activeBitsAt + chunkSize, data.allLaneBits);
+        std::fill (data.activeBitsAt, data.activeBitsAt + chunkSize, data.allLaneBits);
+        data.redesignBits = 0;
         return;
     }
 
-    std::fill (activeBitsAt, activeBitsAt + chunkSize, 0);
+    // A lane works on chunk step - stage, if there is one; only the block's last chunk can be
+    // shorter than the others.
+    auto workingBits = 0, lastChunkBits = 0;
 
-    for (int lane = 0; lane < numLanes; ++lane)
+    for (int lane = 0; lane < data.numLanes; ++lane)
     {
         const auto chunk = step - stageOf (lane);
 
@@ -184,32 +181,34 @@ void ChainLanes<width>::startChunks (const Block& block, int step) noexcept
             continue;
 
         const auto bit = 1 << lane;
-        const auto length = chunkLength (block, chunk);
+        workingBits |= bit;
+        lastChunkBits |= chunk == block.numChunks - 1 ? bit : 0;
 
-        for (int s = 0; s < length; ++s)
-            activeBitsAt[s] |= bit;
-
-        auto& slot = *slots[lane];
+        // A design that follows the dynamic gain alone is redone in the vector step, from its
+        // shape, which the slot hands over at the block's first chunk.
         const auto gainOnly = (gainOnlyBits & bit) != 0;
 
-        // A design that follows the dynamic gain alone is redone in the vector step (from its
-        // shape, which the slot hands over at the block's first chunk).
-        if ((perChunkBits & bit) != 0 && ! (gainOnly && chunk > 0))
-        {
-            const auto parts = slot.beginChunk (length, data.state.dynamicGain[lane], block.sampleRate);
-            writeSettings (lane, slot.chunkSettings(), parts);
+        if ((perChunkBits & bit) == 0 || (gainOnly && chunk > 0))
+            continue;
 
-            if (gainOnly)
-                takeGainShape (lane, (parts & ChunkSettings::eqPart) != 0);
-        }
+        auto& slot = *slots[lane];
+        const auto parts = slot.beginChunk (chunkLength (block, chunk), data.state.dynamicGain[lane], block.sampleRate);
+        writeSettings (lane, slot.chunkSettings(), parts);
 
         if (gainOnly)
-            data.redesignBits |= bit;
-
-        if (data.withFadeRamps)
-            for (int s = 0; s < length; ++s)
-                data.fadeRows[s][lane] = slot.activeFade.getNextValue();
+            takeGainShape (lane, (parts & ChunkSettings::eqPart) != 0);
     }
+
+    for (int s = 0; s < chunkSize; ++s)
+        data.activeBitsAt[s] = s < block.lastChunkLength ? workingBits : workingBits & ~lastChunkBits;
+
+    data.redesignBits = gainOnlyBits & workingBits;
+
+    if (data.withFadeRamps)
+        for (int lane = 0; lane < data.numLanes; ++lane)
+            for (int s = 0; s < chunkSize; ++s)
+                if ((data.activeBitsAt[s] >> lane) & 1)
+                    data.fadeRows[s][lane] = slots[lane]->activeFade.getNextValue();
 }
 
 // The shape of a gain-only lane's design, and the gain the design in use is for: the one the slot
@@ -224,6 +223,7 @@ void ChainLanes<width>::takeGainShape (int lane, bool designed) noexcept
     g.sinOmega[lane] = design.shape.sinOmega;
     g.cosOmega[lane] = design.shape.cosOmega;
     g.q[lane] = design.shape.q;
+    g.alpha[lane] = design.shape.alpha;
 
     const auto bit = 1 << lane;
     const auto typeBits = [&] (int bits, BandType type) { return design.shape.type == type ? bits | bit : bits & ~bit; };

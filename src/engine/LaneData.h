@@ -46,6 +46,7 @@ struct LaneData
         alignas (64) float sinOmega[lanes] {};
         alignas (64) float cosOmega[lanes] {};
         alignas (64) float q[lanes] {};
+        alignas (64) float alpha[lanes] {};
         alignas (64) float ownGainDb[lanes] {};
         alignas (64) float designedGainDb[lanes] {};
         int bellBits = 0, lowShelfBits = 0; // the other lanes are high shelves
@@ -67,7 +68,7 @@ struct LaneData
     alignas (64) float leftRows[2][rows][rowSize] {};
     alignas (64) float rightRows[2][rows][rowSize] {};
     alignas (64) float fadeRows[rows][lanes] {};
-    alignas (64) float envelopeRows[rows][lanes] {};
+    alignas (64) float envelopes[(rows + 1) * lanes] {}; // each sample's, numLanes apart (see LaneKernel)
     int activeBitsAt[rows] {};                    // the lanes that work at each sample of the step
     int inputRows = 0;                            // which buffer holds this step's inputs
 

@@ -67,14 +67,14 @@ inline namespace VORNA_LANES_INSTRUCTION_SET
 
             store (g.designedGainDb, select (changed, gainDb, designedGainDb));
             const auto A = sqrt (gainFactor (gainDb));
-            const auto rootA = sqrt (A);
-            const auto sinOmega = load<F> (g.sinOmega), cosOmega = load<F> (g.cosOmega), q = load<F> (g.q);
-            auto design = gainDesign (GainShapeKind::bell, A, rootA, sinOmega, cosOmega, q);
+            const GainShapeLanes<F> shape { load<F> (g.sinOmega), load<F> (g.cosOmega), load<F> (g.q), load<F> (g.alpha) };
+            auto design = gainDesign (GainShapeKind::bell, A, A, shape);
 
             if (((~g.bellBits) & d.redesignBits) != 0)
             {
-                const auto low = gainDesign (GainShapeKind::lowShelf, A, rootA, sinOmega, cosOmega, q);
-                const auto high = gainDesign (GainShapeKind::highShelf, A, rootA, sinOmega, cosOmega, q);
+                const auto rootA = sqrt (A);
+                const auto low = gainDesign (GainShapeKind::lowShelf, A, rootA, shape);
+                const auto high = gainDesign (GainShapeKind::highShelf, A, rootA, shape);
                 const auto bell = maskFromBits<F> (g.bellBits), lowShelf = maskFromBits<F> (g.lowShelfBits);
 
                 for (int i = 0; i < 6; ++i)
@@ -118,6 +118,7 @@ inline namespace VORNA_LANES_INSTRUCTION_SET
             const auto withDynamics = d.withDynamics, withFadeRamps = d.withFadeRamps;
             const auto allLaneBits = d.allLaneBits, sinkBits = d.sinkBits, passBits = d.passBits;
             const auto sinkSource = (std::size_t) d.sinkSource;
+            const auto numLanes = (std::size_t) d.numLanes;
             const auto sinks = maskFromBits<F> (sinkBits), passing = maskFromBits<F> (passBits);
             int activeBitsAt[(std::size_t) rows];
 
@@ -170,7 +171,8 @@ inline namespace VORNA_LANES_INSTRUCTION_SET
                 // threshold, envelopeDb = 20 log10 (envelope) at least -72 (the logarithm of an
                 // envelope that is not above zero is -infinity); a static band's is 0. The gain
                 // follows it with the attack coefficient while the target is below it.
-                store (d.envelopeRows[i], envelope);
+                if (withDynamics)
+                    store (d.envelopes + (std::size_t) i * numLanes, envelope);
 
                 // Outputs go one lane up: lane j's output is lane j + 1's input at the next step.
                 // A lane that is off passes its input on as it is.
@@ -203,14 +205,17 @@ inline namespace VORNA_LANES_INSTRUCTION_SET
             if (! withDynamics)
                 return;
 
-            for (int i = 0; i < rows && activeBitsAt[i] != 0; ++i)
-                store (d.envelopeRows[i], log10 (load<F> (d.envelopeRows[i])));
+            // Each sample's envelopes were stored numLanes after the last's, each store running past
+            // its lanes into the next one's (which overwrites the excess): the logarithms are taken
+            // of just the lanes that hold a slot.
+            for (std::size_t i = 0; i < (std::size_t) rows * numLanes; i += (std::size_t) width)
+                store (d.envelopes + i, log10 (load<F> (d.envelopes + i)));
 
             for (int i = 0; i < rows && activeBitsAt[i] != 0; ++i)
             {
                 const auto allActive = activeBitsAt[i] == allLaneBits;
                 const auto active = allActive ? M {} : maskFromBits<F> (activeBitsAt[i]);
-                const auto over = atLeast (twenty * load<F> (d.envelopeRows[i]), floorDb) - threshold;
+                const auto over = atLeast (twenty * load<F> (d.envelopes + (std::size_t) i * numLanes), floorDb) - threshold;
                 const auto target = keep (dynamic, select (over > zero, range * atMost (over / eighteen, one), zero));
                 const auto attacked = attack * gain + attackRest * target;
                 const auto released = release * gain + releaseRest * target;

@@ -78,16 +78,14 @@ inline namespace VORNA_LANES_INSTRUCTION_SET
     template <typename F>
     inline F select (MaskOf<F> mask, F a, F b) noexcept
     {
-        using M = MaskOf<F>;
-        return (F) (((M) a & mask) | ((M) b & ~mask));
+        return mask ? a : b;
     }
 
     /** The lanes of `a` where the mask is set, +0 elsewhere. */
     template <typename F>
     inline F keep (MaskOf<F> mask, F a) noexcept
     {
-        using M = MaskOf<F>;
-        return (F) ((M) a & mask);
+        return mask ? a : F {};
     }
 
     /** a < b ? b : a, lane by lane (a NaN in `a` stays). */
@@ -181,18 +179,27 @@ inline namespace VORNA_LANES_INSTRUCTION_SET
 
     enum class GainShapeKind { bell, lowShelf, highShelf };
 
-    /** The peaking and shelving designs of the audio EQ cookbook (R. Bristow-Johnson) for the gain
-        factors A = sqrt (10^(dB / 20)) and rootA = sqrt (A), given sin and cos of the centre
-        frequency in radians per sample and Q; the shelves' slope comes from Q as a bell's
-        bandwidth does. The framework's coefficient makers design the same filters. */
+    /** What a bell or shelf design depends on apart from its gain: sin and cos of the centre
+        frequency in radians per sample, Q, and a bell's alpha = sin / (2 Q). */
     template <typename F>
-    inline Design<F> gainDesign (GainShapeKind kind, F A, F rootA, F sinOmega, F cosOmega, F q) noexcept
+    struct GainShapeLanes
+    {
+        F sinOmega, cosOmega, q, alpha;
+    };
+
+    /** The peaking and shelving designs of the audio EQ cookbook (R. Bristow-Johnson) for the gain
+        factors A = sqrt (10^(dB / 20)) and rootA = sqrt (A) (which only the shelves use); the
+        shelves' slope comes from Q as a bell's bandwidth does. The framework's coefficient makers
+        design the same filters. */
+    template <typename F>
+    inline Design<F> gainDesign (GainShapeKind kind, F A, F rootA, const GainShapeLanes<F>& shape) noexcept
     {
         const auto one = splat<F> (1.0f), two = splat<F> (2.0f);
+        const auto sinOmega = shape.sinOmega, cosOmega = shape.cosOmega, q = shape.q;
 
         if (kind == GainShapeKind::bell)
         {
-            const auto alpha = sinOmega / (q * two);
+            const auto alpha = shape.alpha;
             const auto c2 = -two * cosOmega;
             return { { one + alpha * A, c2, one - alpha * A, one + alpha / A, c2, one - alpha / A } };
         }
