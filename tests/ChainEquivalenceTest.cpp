@@ -3,8 +3,8 @@
 // rates and channel layouts must give the reference's output within what a listener or a null
 // test could tell (per run, the difference at least 100 dB below the reference's RMS and no sample
 // off by more than -80 dB of its peak), its published dynamic gains within 1e-3 dB and its
-// spectrum within 0.01 dB. Every lane width this processor runs must give the bits of the
-// portable path (width 1, slot after slot).
+// spectrum within 0.002 dB (the two FFTs round differently). Every lane width this processor runs
+// must give the bits of the portable path (width 1, slot after slot).
 //
 // The reference takes its levels in dB with the project's logarithm, as the chain does. With the
 // library's, the random runs cannot hold these bounds, whatever the chain does: where the float
@@ -29,7 +29,7 @@ namespace
     constexpr double minimumDifferenceBelowRmsDb = 100.0;
     constexpr double minimumWorstSampleBelowPeakDb = 80.0;
     constexpr float dynamicGainToleranceDb = 1.0e-3f;
-    constexpr float spectrumToleranceDb = 0.01f;
+    constexpr float spectrumToleranceDb = 0.002f;
 
     std::uint32_t bitsOf (float value)
     {
