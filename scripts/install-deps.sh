@@ -10,6 +10,7 @@ packages=(
     libfftw3-dev                  # the analyser's FFT (through the framework's FFTW engine)
     clang libclang-rt-14-dev      # sanitizer builds and libFuzzer
     xvfb xauth                    # a display for tests that need one
+    libxcomposite-dev             # the host check reads editor windows back through Composite
     fonts-dejavu-core
     lv2-dev sordi lilv-utils      # lv2_validate and friends for the host check
     liblilv-dev                   # the benchmark's LV2 host

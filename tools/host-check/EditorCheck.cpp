@@ -4,6 +4,7 @@
 #include <set>
 
 #include "EditorCheckX11.h"
+#include "XEventQueue.h"
 
 #include "../../tests/XErrorHandler.h"
 
@@ -11,9 +12,43 @@ namespace
 {
     constexpr int openingRounds = 2;
 
+    /** How long a window may take to be shown, and then to be painted: far more than either takes,
+        even with other test programs busy beside this one. */
+    constexpr int windowTimeoutMs = 10000;
+
+    /** Runs the message loop, handing on the X events that wait in Xlib's queue every few
+        milliseconds, as the loop itself does not (see XEventQueue.h). */
     void pumpMessages (int milliseconds)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        for (;;)
+        {
+            dispatchXEventsWaitingInXlib();
+            const auto now = juce::Time::getMillisecondCounter();
+
+            if (now >= end)
+                break;
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) juce::jmin (10u, end - now));
+        }
+    }
+
+    /** Runs the message loop until the condition holds, looking every 50 ms, for at most the time
+        given; the condition's last value. */
+    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+
+            pumpMessages (50);
+        }
+
+        return true;
     }
 
     /** How a grabbed window looks: painted means many colours and little pure black (an X window
@@ -62,24 +97,41 @@ namespace
 
         editor->setTopLeftPosition (40, 40);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        auto* peer = editor->getPeer();
+
+        if (! report.check (peer != nullptr, "the editor's window is on the desktop" + suffix, {}))
+            return;
+
+        // Set up before the window is mapped (see WindowReadBack).
+        const WindowReadBack readBack ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+
+        if (! readBack.readsOwnContent())
+            report.note ("the display has no Composite extension: windows of other programs over the editor's would "
+                         "show in what is read back" + suffix);
+
         editor->setVisible (true);
-        pumpMessages (600);
+
+        if (! report.check (pumpUntil ([&readBack] { return readBack.isViewable(); }, windowTimeoutMs),
+                            "the editor's window is shown" + suffix, {}))
+            return;
+
+        // The host and the plug-in size and paint the window in their own time: look until it is
+        // painted or the time is up.
+        const auto shownAt = juce::Time::getMillisecondCounter();
+        GrabSummary grabbed;
+        const auto painted = pumpUntil ([&]
+        {
+            grabbed = summarise (readBack.grab (editor->getWidth(), editor->getHeight()));
+            return grabbed.looksPainted();
+        }, windowTimeoutMs);
+
+        report.check (painted, "the editor's window is painted" + suffix,
+                      grabbed.describe() + ", after " + juce::String (juce::Time::getMillisecondCounter() - shownAt) + " ms");
 
         const auto width = editor->getWidth();
         const auto height = editor->getHeight();
         report.check (width >= 500 && height >= 300, "the editor takes a size of at least 500 by 300" + suffix,
                       juce::String (width) + " x " + juce::String (height));
-
-        if (auto* peer = editor->getPeer())
-        {
-            const auto grabbed = summarise (grabWindowPixels ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
-                                                              width, height));
-            report.check (grabbed.looksPainted(), "the editor's window is painted" + suffix, grabbed.describe());
-        }
-        else
-        {
-            report.check (false, "the editor's window is on the desktop" + suffix, {});
-        }
 
         editor.reset();
         pumpMessages (200);
