@@ -1,9 +1,9 @@
 #include "EditorCheck.h"
 
-#include <cstdlib>
 #include <set>
 
 #include "EditorCheckX11.h"
+#include "TemporaryHome.h"
 #include "XEventQueue.h"
 
 #include "../../tests/XErrorHandler.h"
@@ -259,31 +259,6 @@ namespace
 
         closeQuietly (editor);
     }
-
-    /** Points HOME at a folder of its own while the editors are open, so that the plug-in reads no
-        display-size preference of the user's and writes none. */
-    class TemporaryHome
-    {
-    public:
-        TemporaryHome()
-        {
-            if (const auto* home = std::getenv ("HOME"))
-                previous = home;
-
-            folder.createDirectory();
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~TemporaryHome()
-        {
-            setenv ("HOME", previous.c_str(), 1);
-            folder.deleteRecursively();
-        }
-
-    private:
-        const juce::File folder = juce::File::createTempFile ("vorna-host-check-home");
-        std::string previous;
-    };
 }
 
 void checkEditor (juce::AudioPluginInstance& plugin, const EditorCheckReport& report)
@@ -300,6 +275,9 @@ void checkEditor (juce::AudioPluginInstance& plugin, const EditorCheckReport& re
     // Without a window manager, Xvfb answers some window requests with errors that Xlib's default
     // handler would end this process for.
     installQuietXErrorHandler();
+
+    // Each format's editor starts from a home of its own: no display-size preference that another
+    // editor saved.
     const TemporaryHome home;
 
     openPaintAndClose (plugin, report, 1);

@@ -21,6 +21,7 @@
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 
 #include "EditorCheck.h"
+#include "TemporaryHome.h"
 
 #include <array>
 #include <charconv>
@@ -944,7 +945,12 @@ private:
             programs = format.countProgramsDirectly (plugin);
         }
 
-        checker.check (programs == 1, "has one program", String (programs) + " programs");
+        String names;
+
+        for (int i = 0; i < plugin.getNumPrograms(); ++i)
+            names << (i == 0 ? ": \"" : ", \"") << plugin.getProgramName (i) << "\"";
+
+        checker.check (programs == 1, "has one program", String (programs) + " programs" + names);
     }
 
     //==============================================================================
@@ -1741,6 +1747,9 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    // Before any format is created: JUCE's LV2 hosting reads every bundle in ~/.lv2 when it starts,
+    // and a preset that a host saved there for the plug-in counts as one of its programs.
+    const TemporaryHome home;
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return runChecks (vst3Path, lv2Path, lv2Uri);
 }
