@@ -24,13 +24,13 @@ namespace
 
         for (;;)
         {
-            dispatchXEventsWaitingInXlib();
             const auto now = juce::Time::getMillisecondCounter();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (now < end ? juce::jmin (10u, end - now) : 0u));
 
-            if (now >= end)
+            // What the events handed on here post runs in the loop's next turn, before this returns:
+            // the X embedding posts calls that must not outlive the window they are for.
+            if (dispatchXEventsWaitingInXlib() == 0 && juce::Time::getMillisecondCounter() >= end)
                 break;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) juce::jmin (10u, end - now));
         }
     }
 
