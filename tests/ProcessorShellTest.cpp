@@ -19,9 +19,12 @@ TEST (ProcessorShell, AnswersTheHostsQuestions)
     EXPECT_EQ (processor.getLatencySamples(), 0);
 }
 
+// The sets are made when a test runs: sets held in the test parameters would outlive the
+// framework's leak detector at exit, which a debug build then reports as leaked.
 struct LayoutCase
 {
-    juce::AudioChannelSet input, output;
+    juce::AudioChannelSet (*input)();
+    juce::AudioChannelSet (*output)();
     bool accepted;
 };
 
@@ -31,20 +34,20 @@ TEST_P (ProcessorLayouts, AcceptsOnlyMatchingMonoOrStereo)
 {
     Processor processor;
     Processor::BusesLayout layout;
-    layout.inputBuses.add (GetParam().input);
-    layout.outputBuses.add (GetParam().output);
+    layout.inputBuses.add (GetParam().input());
+    layout.outputBuses.add (GetParam().output());
     EXPECT_EQ (processor.checkBusesLayoutSupported (layout), GetParam().accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Layouts, ProcessorLayouts,
-    ::testing::Values (LayoutCase { juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), true },
-                       LayoutCase { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
-                       LayoutCase { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
-                       LayoutCase { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), false },
-                       LayoutCase { juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo(), false },
-                       LayoutCase { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
-                       LayoutCase { juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::stereo(), false }));
+    ::testing::Values (LayoutCase { juce::AudioChannelSet::mono, juce::AudioChannelSet::mono, true },
+                       LayoutCase { juce::AudioChannelSet::stereo, juce::AudioChannelSet::stereo, true },
+                       LayoutCase { juce::AudioChannelSet::mono, juce::AudioChannelSet::stereo, false },
+                       LayoutCase { juce::AudioChannelSet::stereo, juce::AudioChannelSet::mono, false },
+                       LayoutCase { juce::AudioChannelSet::disabled, juce::AudioChannelSet::stereo, false },
+                       LayoutCase { juce::AudioChannelSet::create5point1, juce::AudioChannelSet::create5point1, false },
+                       LayoutCase { juce::AudioChannelSet::quadraphonic, juce::AudioChannelSet::stereo, false }));
 
 TEST (ProcessorShell, DeclaresTheFourHostParametersInOrder)
 {
