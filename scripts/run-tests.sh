@@ -3,7 +3,8 @@
 #   1. Release build (GCC): engine and audio-thread tests, the host check of the built VST3 and
 #      LV2 bundles, lv2_validate.
 #   2. Debug build (GCC, -O0): the engine and audio-thread tests again, with nothing inlined
-#      (the chain's kernels built for wider instruction sets must be right there too).
+#      (the chain's kernels built for wider instruction sets must be right there too), and the
+#      host check of the debug bundles (leaked objects or failed assertions fail it).
 #   3. Sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer): the engine tests
 #      again, and a bounded libFuzzer run over the state readers.
 set -euo pipefail
@@ -31,11 +32,13 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --parallel "$jobs"
 (cd "$build" && ctest --output-on-failure --parallel "$jobs") || status=1
 
-echo "== 2. Debug build: engine and audio-thread tests at -O0"
+echo "== 2. Debug build: engine and audio-thread tests at -O0, the host check of the debug plug-ins"
+# A debug build of the plug-ins reports leaked objects and failed assertions; the host check fails
+# on either while it plays, restores and opens and closes the editors.
 cmake -S "$root" -B "$build_debug" -DCMAKE_BUILD_TYPE=Debug \
-      -DVORNA_BUILD_PLUGIN=OFF -DVORNA_BUILD_TESTS=ON -DVORNA_BUILD_TOOLS=OFF -DVORNA_BUILD_EDITOR_TESTS=OFF
-cmake --build "$build_debug" --parallel "$jobs" --target VornaEngineTests VornaAudioThreadTests
-(cd "$build_debug" && ctest --output-on-failure --parallel "$jobs" -L "engine|audio-thread") || status=1
+      -DVORNA_BUILD_PLUGIN=ON -DVORNA_BUILD_TESTS=ON -DVORNA_BUILD_TOOLS=ON -DVORNA_BUILD_EDITOR_TESTS=OFF
+cmake --build "$build_debug" --parallel "$jobs" --target VornaEngineTests VornaAudioThreadTests VornaHostCheck
+(cd "$build_debug" && ctest --output-on-failure --parallel "$jobs" -L "engine|audio-thread|host") || status=1
 
 echo "== 3. Sanitizer build: engine tests and fuzzing under ASan and UBSan"
 sanitizers="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
