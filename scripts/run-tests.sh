@@ -7,11 +7,14 @@
 #      host check of the debug bundles (leaked objects or failed assertions fail it).
 #   3. Sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer): the engine tests
 #      again, and a bounded libFuzzer run over the state readers.
+#   4. Thread sanitizer build (clang, ThreadSanitizer): the engine tests again, their threads
+#      included, so every value that crosses threads without a lock is an atomic.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 build_debug=${DEBUG_BUILD_DIR:-$root/build-debug}
 build_san=${SANITIZER_BUILD_DIR:-$root/build-sanitize}
+build_tsan=${THREAD_SANITIZER_BUILD_DIR:-$root/build-tsan}
 jobs=${JOBS:-$(nproc)}
 
 "$root/scripts/install-deps.sh"
@@ -48,6 +51,16 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build_san" -DCMAKE_BUILD_TYPE=RelWith
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build "$build_san" --parallel "$jobs" --target VornaEngineTests VornaStateFuzzer
 (cd "$build_san" && ctest --output-on-failure --parallel "$jobs") || status=1
+
+echo "== 4. Thread sanitizer build: engine tests under TSan"
+# The test that lists the presets from inside a signal handler (the fault it injects into a save)
+# does there on purpose what a signal handler must not; ThreadSanitizer rightly reports it.
+CC=clang CXX=clang++ cmake -S "$root" -B "$build_tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNA_BUILD_PLUGIN=OFF \
+      -DVORNA_BUILD_TOOLS=OFF -DVORNA_ALLOCATION_TESTS=OFF -DVORNA_BUILD_EDITOR_TESTS=OFF \
+      -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+cmake --build "$build_tsan" --parallel "$jobs" --target VornaEngineTests
+(cd "$build_tsan" && ctest --output-on-failure --parallel "$jobs" -E "^Presets\.ListingDuringASaveNeverShowsItsTemporaryFile$") || status=1
 
 if [ "$status" -ne 0 ]; then
     echo "== Some tests FAILED (see above)."

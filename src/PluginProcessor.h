@@ -158,7 +158,7 @@ public:
 
     //==============================================================================
     /** The sample rate of the last prepareToPlay (44100 before the first). */
-    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+    double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
 
     /** The published output spectrum, -84..6 dB at OutputAnalyser::pointFrequency (i). */
     float getSpectrumDb (int point) const noexcept { return analyser.spectrumDb[(size_t) point].load(); }
@@ -193,7 +193,8 @@ private:
     std::array<juce::RangedAudioParameter*, numHostParameters> hostParameters {};
     std::array<std::atomic<float>*, numHostParameters> hostParameterValues {};
 
-    double currentSampleRate = 44100.0;
+    // Written by prepareToPlay on the host's thread, read by the editor's graph.
+    std::atomic<double> currentSampleRate { 44100.0 };
     OutputAnalyser analyser;
 
     std::array<BandParameters, numBandSlots> bandTable {};

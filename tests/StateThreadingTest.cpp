@@ -198,3 +198,31 @@ TEST (StateThreading, SavesTakenWhileStatesAreAppliedAreWholeStates)
     EXPECT_TRUE (torn.isEmpty()) << torn.size() << " kinds of torn saves among " << saves << ", e.g. "
                                  << torn.joinIntoString ("; ");
 }
+
+TEST (StateThreading, TheEditorReadsTheSampleRateWhileTheHostPreparesPlayback)
+{
+    // The graph reads the sample rate on the message thread while a host may call prepareToPlay
+    // from any other thread.
+    const auto processor = std::make_unique<Processor>();
+    std::atomic<bool> done { false };
+
+    std::thread host ([&] {
+        for (int i = 0; i < 200; ++i)
+            processor->prepareToPlay (i % 2 == 0 ? 48000.0 : 96000.0, 64);
+
+        done = true;
+    });
+
+    int unexpected = 0;
+
+    while (! done)
+    {
+        const auto rate = processor->getCurrentSampleRate();
+        unexpected += (rate == 44100.0 || rate == 48000.0 || rate == 96000.0) ? 0 : 1;
+        std::this_thread::yield();
+    }
+
+    host.join();
+    EXPECT_EQ (unexpected, 0);
+    EXPECT_EQ (processor->getCurrentSampleRate(), 96000.0);
+}
