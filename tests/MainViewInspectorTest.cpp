@@ -248,6 +248,37 @@ namespace
         EXPECT_FALSE (processor.canUndo());
     }
 
+    /** What a host hears of the processor's parameters, in order. */
+    struct HostEvents : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            events.add ("value " + juce::String (index) + " " + juce::String (value));
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.add ("begin " + juce::String (index)); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.add ("end " + juce::String (index)); }
+
+        juce::StringArray events;
+    };
+
+    TEST_F (InspectorFixture, DefaultModeButtonsTellTheHostAWholeGesture)
+    {
+        makeView ({ bell });
+        HostEvents host;
+        processor.addListener (&host);
+        const auto index = juce::String (processor.apvts.getParameter ("defaultMode")->getParameterIndex());
+
+        click (Access::defaultDynamicButton (*view));
+        click (Access::defaultStaticButton (*view));
+        processor.removeListener (&host);
+
+        EXPECT_EQ (host.events.joinIntoString (", "),
+                   "begin " + index + ", value " + index + " 1, end " + index + ", "
+                   "begin " + index + ", value " + index + " 0, end " + index);
+    }
+
     //==============================================================================
     TEST_F (InspectorFixture, DeleteSelectsTheNearestRemainingSlot)
     {
