@@ -140,6 +140,21 @@ public:
     /** Closes the open transaction, recording one step when the state differs from its snapshot. */
     void commitUndoTransactionIfNeeded();
 
+    //==============================================================================
+    /** Which complete state is in place: it moves on each time a whole state is applied (a host
+        restore, a factory or user preset, an undo or redo step). An editing gesture notes it when
+        it begins; once it has moved on, the band the gesture was editing has been replaced. */
+    using StateGeneration = juce::uint32;
+    StateGeneration getStateGeneration() const noexcept { return stateGeneration.load(); }
+
+    /** A gesture's store: setBandParameters while the state is still the one of `generation`;
+        false, storing nothing, once another state has replaced it. */
+    bool setBandParametersIfStateIs (StateGeneration generation, int index, const BandParameters& parameters);
+
+    /** Ends a gesture's transaction: commits it while the state is still the one of `generation`.
+        Otherwise the gesture's edits were replaced, and its transaction closes without a step. */
+    void commitUndoTransactionIfStateIs (StateGeneration generation);
+
     /** The names of the steps that undo and redo would walk ("Add Band", "Edit Band", ...). */
     juce::String getUndoDescription() const;
     juce::String getRedoDescription() const;
@@ -227,6 +242,7 @@ private:
     bool undoTransactionOpen = false;
     StateSnapshot undoTransactionStartState;
     StateSnapshot lastUndoSnapshot; // the newest snapshot taken or applied, which the next one shares with
+    std::atomic<StateGeneration> stateGeneration { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornaEqualizerAudioProcessor)
 };

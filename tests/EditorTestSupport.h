@@ -1,5 +1,8 @@
 #pragma once
 
+#include <ostream>
+#include <vector>
+
 #include "PluginEditor.h"
 #include "TestSupport.h"
 
@@ -178,6 +181,60 @@ namespace test
     inline juce::Image paintToImage (juce::Component& component)
     {
         return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    }
+
+    /** A way a whole state replaces the one an editing gesture began on. `prepare` puts `held` into
+        slot 0 (and whatever history `replace` needs); `replace` then applies a state whose slot 0
+        is `replacement` (for the factory preset: that preset's first band). User presets go to
+        HOME: run these under a TemporaryHome. */
+    struct StateReplacement
+    {
+        const char* name;
+        void (*prepare) (Processor&, const Band& held, const Band& replacement);
+        void (*replace) (Processor&, const Band& replacement);
+    };
+
+    inline void PrintTo (const StateReplacement& replacement, std::ostream* stream) { *stream << replacement.name; }
+
+    inline std::vector<StateReplacement> stateReplacements()
+    {
+        const auto hold = [] (Processor& processor, const Band& held, const Band&) { processor.setBandParametersDirect (0, held); };
+
+        return {
+            { "HostRestore", hold,
+              [] (Processor& processor, const Band& replacement)
+              {
+                  Processor other;
+                  other.setBandParametersDirect (0, replacement);
+                  juce::MemoryBlock blob;
+                  other.getStateInformation (blob);
+                  processor.setStateInformation (blob.getData(), (int) blob.getSize());
+              } },
+            { "UndoFromOutside",
+              [] (Processor& processor, const Band& held, const Band& replacement)
+              {
+                  processor.setBandParametersDirect (0, replacement);
+                  processor.setBandParameters (0, held);
+              },
+              [] (Processor& processor, const Band&) { processor.performUndo(); } },
+            { "RedoFromOutside",
+              [] (Processor& processor, const Band& held, const Band& replacement)
+              {
+                  processor.setBandParametersDirect (0, held);
+                  processor.setBandParameters (0, replacement);
+                  processor.performUndo();
+              },
+              [] (Processor& processor, const Band&) { processor.performRedo(); } },
+            { "FactoryPreset", hold, [] (Processor& processor, const Band&) { processor.applyFactoryPreset ("Air Tamer"); } },
+            { "UserPresetLoad", hold,
+              [] (Processor& processor, const Band& replacement)
+              {
+                  Processor other;
+                  other.setBandParametersDirect (0, replacement);
+                  other.saveUserPreset ("Replacement");
+                  processor.loadUserPreset ("Replacement");
+              } },
+        };
     }
 
     /** A processor whose only active bands are the ones given, in slots 0, 1, ... */

@@ -278,6 +278,54 @@ namespace
         EXPECT_EQ (band (2), test::makeBand (test::Type::Bell, 1000.0f, 3.0f, 1.0f));
     }
 
+    //==============================================================================
+    // A whole state applied while a node is held (the host's restore or undo, a preset) ends the
+    // drag: the rest of the gesture stores nothing and records nothing.
+
+    class GraphDragAcrossAState : public GraphMouse,
+                                  public ::testing::WithParamInterface<test::StateReplacement>
+    {
+    protected:
+        test::TemporaryHome home;
+    };
+
+    TEST_P (GraphDragAcrossAState, TheRestOfTheDragChangesNothing)
+    {
+        const auto held = test::makeBand (test::Type::Bell, 700.0f, 5.0f, 2.5f);
+        const auto replacement = test::makeBand (test::Type::LowShelf, 4000.0f, -6.0f, 0.8f);
+        GetParam().prepare (processor, held, replacement);
+        openView();
+
+        const auto start = nodeOf (0);
+        press (start);
+        dragTo (start + juce::Point<float> (15.0f, 10.0f));
+        GetParam().replace (processor, replacement);
+
+        const auto replaced = processor.createFullState();
+        const auto undoName = processor.getUndoDescription();
+        const auto canRedo = processor.canRedo();
+
+        dragTo (start + juce::Point<float> (40.0f, 20.0f));
+        dragTo (start + juce::Point<float> (60.0f, -30.0f));
+        EXPECT_EQ (Access::draggedBandIndex (graph()), -1);
+        release (start + juce::Point<float> (60.0f, -30.0f));
+
+        EXPECT_TRUE (processor.createFullState().isEquivalentTo (replaced)) << "the replaced state stays as it came";
+        EXPECT_EQ (processor.getUndoDescription(), undoName) << "no step from the rest of the drag";
+        EXPECT_EQ (processor.canRedo(), canRedo);
+
+        // No transaction of the drag stays open to swallow the next edit.
+        auto edited = band (0);
+        edited.q = 3.0f;
+        processor.setBandParameters (0, edited);
+        EXPECT_EQ (processor.getUndoDescription(), "Edit Band");
+        processor.performUndo();
+        EXPECT_TRUE (processor.createFullState().isEquivalentTo (replaced));
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Replacements, GraphDragAcrossAState, ::testing::ValuesIn (test::stateReplacements()),
+                              [] (const auto& replacement) { return std::string (replacement.param.name); });
+
     TEST_F (GraphMouse, ClosingTheEditorMidDragCommitsTheMove)
     {
         setBand (0, test::makeBand (test::Type::Bell, 1000.0f, 3.0f, 1.0f));

@@ -173,6 +173,91 @@ namespace
         EXPECT_GT (Access::dynamicRevealAmount (*view), reveal) << "the reveal resumes after release";
     }
 
+    TEST_F (RefreshFixture, ClosingTheEditorInTheMiddleOfAKnobGestureRecordsItAsItsOwnStep)
+    {
+        makeView ({ bell });
+        auto& knob = Access::frequencyKnob (*view);
+
+        // The gesture as the knob reports it: its start, then values, and no end before the close.
+        knob.onDragStart();
+        knob.setValue (2000.0, juce::sendNotificationSync);
+        const auto dragged = processor.getBandSnapshot (0).parameters;
+        ASSERT_FLOAT_EQ (dragged.frequency, 2000.0f);
+        view.reset();
+
+        EXPECT_EQ (processor.getUndoDescription(), "Edit Band");
+
+        // A later edit records a step of its own instead of joining a stale transaction.
+        auto edited = dragged;
+        edited.q = 3.0f;
+        processor.setBandParameters (0, edited);
+        processor.performUndo();
+        EXPECT_EQ (processor.getBandSnapshot (0).parameters, dragged);
+    }
+
+    //==============================================================================
+    // A whole state applied while a knob is held (the host's restore or undo, a preset) ends the
+    // knob's gesture: the knobs show the band that came, and the rest of the drag stores nothing.
+
+    struct HeldKnobAcrossAState : HeldKnobFixture,
+                                  ::testing::WithParamInterface<test::StateReplacement>
+    {
+        test::TemporaryHome home;
+    };
+
+    TEST_P (HeldKnobAcrossAState, TheKnobsShowTheNewBandAndTheRestOfTheDragStoresNothing)
+    {
+        const auto held = test::makeBand (test::Type::Bell, 700.0f, 5.0f, 2.5f);
+        const auto replacement = test::makeBand (test::Type::LowShelf, 4000.0f, -6.0f, 0.8f);
+        test::setOnlyBands (processor, {});
+        GetParam().prepare (processor, held, replacement);
+        view = std::make_unique<View> (processor);
+        view->setBounds (0, 0, 960, 546);
+
+        test::DesktopMouse mouse (*view);
+        auto& knob = Access::gainKnob (*view);
+        auto position = test::DesktopMouse::knobCentre (knob);
+        mouse.press (position);
+        mouse.drag (position += { 0.0f, -4.0f });
+        ASSERT_NE (processor.getBandSnapshot (0).parameters.gain, held.gain) << "the drag edits the band";
+
+        GetParam().replace (processor, replacement);
+        const auto replaced = processor.createFullState();
+        const auto arrived = processor.getBandSnapshot (0).parameters;
+        const auto undoName = processor.getUndoDescription();
+
+        tick();
+        // (The knobs hold the band's values snapped to their 0.01 steps.)
+        EXPECT_NEAR (knob.getValue(), arrived.gain, 0.005) << "held, yet showing the band that came";
+        EXPECT_NEAR (Access::frequencyKnob (*view).getValue(), arrived.frequency, 0.005);
+
+        for (int step = 0; step < 5; ++step)
+        {
+            mouse.drag (position += { 0.0f, -6.0f });
+            tick();
+        }
+
+        mouse.release (position);
+        tick();
+
+        EXPECT_TRUE (processor.createFullState().isEquivalentTo (replaced)) << "the replaced state stays as it came";
+        EXPECT_EQ (processor.getUndoDescription(), undoName) << "no step from the rest of the drag";
+        EXPECT_NEAR (knob.getValue(), arrived.gain, 0.005);
+
+        // The next knob gesture edits again, as a step of its own.
+        position = test::DesktopMouse::knobCentre (knob);
+        mouse.press (position);
+        mouse.drag (position.translated (0.0f, -10.0f));
+        mouse.release (position.translated (0.0f, -10.0f));
+        EXPECT_NE (processor.getBandSnapshot (0).parameters.gain, arrived.gain);
+        EXPECT_EQ (processor.getUndoDescription(), "Edit Band");
+        processor.performUndo();
+        EXPECT_TRUE (processor.createFullState().isEquivalentTo (replaced));
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Replacements, HeldKnobAcrossAState, ::testing::ValuesIn (test::stateReplacements()),
+                              [] (const auto& replacement) { return std::string (replacement.param.name); });
+
     //==============================================================================
     TEST_F (RefreshFixture, DeleteKeysDeleteTheSelectionUnlessAModifierIsHeld)
     {

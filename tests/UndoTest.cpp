@@ -347,3 +347,83 @@ TEST (BandEdits, RemovingAnInactiveSlotStillResetsIt)
     EXPECT_EQ (processor->getBandSnapshot (4).parameters, Band {});
     EXPECT_EQ (processor->getUndoDescription(), "Delete Band");
 }
+
+//==============================================================================
+// Gestures: a gesture's stores hold only while the state it began on is still in place.
+
+TEST (GestureStores, EveryWholeStateAppliedEndsTheGestureAndNothingElseDoes)
+{
+    TemporaryHome home;
+    struct Case
+    {
+        const char* name;
+        void (*act) (Processor&);
+        bool replacesTheState;
+    };
+
+    const Case cases[] {
+        { "host restore", [] (Processor& p) { juce::MemoryBlock blob; p.getStateInformation (blob); p.setStateInformation (blob.getData(), (int) blob.getSize()); }, true },
+        { "undo", [] (Processor& p) { setGain (p, 0, 4.0f); p.performUndo(); }, true },
+        { "redo", [] (Processor& p) { setGain (p, 0, 4.0f); p.performUndo(); p.performRedo(); }, true },
+        { "factory preset", [] (Processor& p) { p.applyFactoryPreset ("Air Tamer"); }, true },
+        { "user preset", [] (Processor& p) { p.saveUserPreset ("Mine"); p.loadUserPreset ("Mine"); }, true },
+        { "band edits", [] (Processor& p) { setGain (p, 0, 5.0f); p.addBand (p.getBandSnapshot (0).parameters); p.removeBand (1); }, false },
+        { "parameter change", [] (Processor& p) { setParameter (p, "output", -3.0f); }, false },
+        { "preset save", [] (Processor& p) { p.saveUserPreset ("Saved"); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto processor = makeCleanProcessor();
+        const auto generation = processor->getStateGeneration();
+        c.act (*processor);
+
+        auto band = processor->getBandSnapshot (0).parameters;
+        band.gain = -7.0f;
+        const auto stored = processor->setBandParametersIfStateIs (generation, 0, band);
+        EXPECT_EQ (stored, ! c.replacesTheState) << c.name;
+        EXPECT_EQ (gainOf (*processor, 0) == -7.0f, ! c.replacesTheState) << c.name;
+    }
+}
+
+TEST (GestureStores, AGestureOverrunByAStateRecordsNoStepAndLeavesNoTransactionOpen)
+{
+    auto processor = makeCleanProcessor();
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+
+    const auto generation = processor->getStateGeneration();
+    processor->beginUndoTransaction ("Move Band");
+    setGain (*processor, 0, 6.0f);
+
+    // The host restores a state while the gesture is held, then the gesture ends.
+    processor->setStateInformation (blob.getData(), (int) blob.getSize());
+    processor->commitUndoTransactionIfStateIs (generation);
+    EXPECT_FALSE (processor->canUndo());
+    EXPECT_EQ (gainOf (*processor, 0), 0.0f);
+
+    setGain (*processor, 0, 2.0f);
+    EXPECT_EQ (processor->getUndoDescription(), "Edit Band") << "the next edit is a step of its own";
+}
+
+TEST (GestureStores, AGestureThatBeganJustBeforeARestoreClosesItsTransactionWithoutAStep)
+{
+    auto processor = makeCleanProcessor();
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+
+    // The restore lands between the gesture noting the state and opening its transaction.
+    const auto generation = processor->getStateGeneration();
+    processor->setStateInformation (blob.getData(), (int) blob.getSize());
+    processor->beginUndoTransaction ("Move Band");
+
+    auto band = processor->getBandSnapshot (0).parameters;
+    band.gain = 9.0f;
+    EXPECT_FALSE (processor->setBandParametersIfStateIs (generation, 0, band));
+    processor->commitUndoTransactionIfStateIs (generation);
+
+    setGain (*processor, 0, 2.0f);
+    EXPECT_EQ (processor->getUndoDescription(), "Edit Band");
+    processor->performUndo();
+    EXPECT_FALSE (processor->canUndo()) << "one step: the gesture's transaction did not stay open";
+}

@@ -254,6 +254,8 @@ void VornaEqualizerAudioProcessor::applyPreparedState (PreparedState& prepared)
         setSavedWindowSize (prepared.windowWidth, prepared.windowHeight);
     else if (prepared.windowSize == PreparedState::WindowSize::clear)
         clearSavedWindowSize();
+
+    stateGeneration.fetch_add (1);
 }
 
 VornaEqualizerAudioProcessor::ParameterFlags VornaEqualizerAudioProcessor::swapInParameters (const PreparedState& prepared) noexcept
@@ -439,6 +441,30 @@ void VornaEqualizerAudioProcessor::stepThroughHistory (bool (juce::UndoManager::
     (undoManager.*step)();
     isRestoringState.store (false);
     isUndoRedoInProgress.store (false);
+}
+
+//==============================================================================
+bool VornaEqualizerAudioProcessor::setBandParametersIfStateIs (StateGeneration generation, int index,
+                                                               const BandParameters& parameters)
+{
+    // Under the lock every application of a whole state holds: no restore slips in between.
+    const juce::ScopedLock lock (undoLock);
+
+    if (generation != stateGeneration.load())
+        return false;
+
+    setBandParameters (index, parameters);
+    return true;
+}
+
+void VornaEqualizerAudioProcessor::commitUndoTransactionIfStateIs (StateGeneration generation)
+{
+    const juce::ScopedLock lock (undoLock);
+
+    if (generation == stateGeneration.load())
+        commitUndoTransactionIfNeeded();
+    else
+        discardUndoTransaction();
 }
 
 //==============================================================================

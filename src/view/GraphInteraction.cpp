@@ -100,6 +100,7 @@ void Graph::mouseDown (const juce::MouseEvent& event)
     else
     {
         auto& audioProcessor = owner.getProcessor();
+        dragStateGeneration = audioProcessor.getStateGeneration();
         audioProcessor.beginUndoTransaction ("Move Band");
         draggedBandIndex = hit;
         mouseDownPosition = event.position;
@@ -136,7 +137,14 @@ void Graph::mouseDrag (const juce::MouseEvent& event)
     else
         band.gain = plot.yToGain (event.position.y);
 
-    audioProcessor.setBandParameters (draggedBandIndex, band);
+    // A state applied while the node is held (the host's restore or undo, a preset) replaced the
+    // band the drag started from: the drag is over, and the restored band stays as it came.
+    if (! audioProcessor.setBandParametersIfStateIs (dragStateGeneration, draggedBandIndex, band))
+    {
+        endNodeDrag();
+        return;
+    }
+
     owner.selectBand (draggedBandIndex);
 }
 
@@ -147,7 +155,7 @@ void Graph::mouseUp (const juce::MouseEvent&)
 
 void Graph::endNodeDrag()
 {
-    owner.getProcessor().commitUndoTransactionIfNeeded();
+    owner.getProcessor().commitUndoTransactionIfStateIs (dragStateGeneration);
     draggedBandIndex = -1;
 }
 

@@ -3,6 +3,8 @@
 #include "view/KnobValueText.h"
 #include "view/PlotArea.h"
 
+#include <utility>
+
 namespace
 {
     constexpr int bandTypeRadioGroup = 4201;
@@ -125,7 +127,20 @@ void VornaEqualizerGUI::applyInspectorToSelectedBand()
         band.gain = 0.0f;
     }
 
-    processor.setBandParameters (selectedBandIndex, band);
+    if (knobGestureStateGeneration.has_value())
+    {
+        // A state applied during the gesture replaced the band: the gesture stores nothing more,
+        // and the knobs show the band as it now is.
+        if (! processor.setBandParametersIfStateIs (*knobGestureStateGeneration, selectedBandIndex, band))
+        {
+            syncSelectedBandControls();
+            return;
+        }
+    }
+    else
+    {
+        processor.setBandParameters (selectedBandIndex, band);
+    }
 
     syncSelectedBandControls();
     updateControlStates();
@@ -294,6 +309,11 @@ bool VornaEqualizerGUI::isAnyBandControlBeingDragged() const
     return false;
 }
 
+bool VornaEqualizerGUI::isKnobGestureEditing() const
+{
+    return isAnyBandControlBeingDragged() && knobGestureStateGeneration == processor.getStateGeneration();
+}
+
 void VornaEqualizerGUI::selectBand (int index)
 {
     selectedBandIndex = processor.isBandActive (index) ? index : -1;
@@ -403,10 +423,12 @@ void VornaEqualizerGUI::onKnobValueChange()
 
 void VornaEqualizerGUI::onKnobDragStart()
 {
+    knobGestureStateGeneration = processor.getStateGeneration();
     processor.beginUndoTransaction ("Edit Band");
 }
 
 void VornaEqualizerGUI::onKnobDragEnd()
 {
-    processor.commitUndoTransactionIfNeeded();
+    if (const auto generation = std::exchange (knobGestureStateGeneration, std::nullopt))
+        processor.commitUndoTransactionIfStateIs (*generation);
 }

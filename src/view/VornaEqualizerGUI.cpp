@@ -110,6 +110,9 @@ VornaEqualizerGUI::~VornaEqualizerGUI()
     // A menu the graph opened must not outlive the look it is drawn with.
     dismissPopupMenusDrawnWith (dropdownLookAndFeel);
 
+    // A knob held while the editor closes never sees its release: its gesture ends here.
+    onKnobDragEnd();
+
     for (auto* knob : getKnobs())
         knob->setLookAndFeel (nullptr);
 
@@ -180,7 +183,7 @@ void VornaEqualizerGUI::timerCallback()
             resized();
     }
 
-    if (! isAnyBandControlBeingDragged())
+    if (! isKnobGestureEditing())
         syncSelectedBandControls();
 
     updateControlStates();

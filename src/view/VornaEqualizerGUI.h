@@ -117,6 +117,7 @@ public:
         VornaEqualizerGUI& owner;
         int hoveredBandIndex = -1;
         int draggedBandIndex = -1;
+        VornaEqualizerAudioProcessor::StateGeneration dragStateGeneration = 0;
         juce::Point<float> mouseDownPosition;
         BandParameters dragStartParameters;
 
@@ -256,6 +257,10 @@ public:
     /** True while a mouse button is held on one of the seven knobs. */
     bool isAnyBandControlBeingDragged() const;
 
+    /** True while a knob is held and its gesture still edits the state it began on: the knobs then
+        show what the user is dragging, not the band table. */
+    bool isKnobGestureEditing() const;
+
     /** The context menu for a press on the graph at a position (graph coordinates) that hit a slot
         (-1 for none). */
     void showGraphContextMenu (juce::Point<float> position, int hitBandIndex);
@@ -387,6 +392,9 @@ private:
 
     int selectedBandIndex = -1;
     bool isSyncingControls = false;
+
+    // The state a knob gesture (a drag, a wheel step, a typed value) began on; none between gestures.
+    std::optional<VornaEqualizerAudioProcessor::StateGeneration> knobGestureStateGeneration;
     float dynamicRevealAmount = 0.0f;
     int lastInspectorLayoutMode = noBand;
 
