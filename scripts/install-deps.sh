@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev      # sanitizer builds and libFuzzer
     xvfb xauth                    # a display for tests that need one
     libxcomposite-dev             # the host check reads editor windows back through Composite
+    libxtst-dev                   # editor tests type and click through the X server (XTEST)
     fonts-dejavu-core
     lv2-dev sordi lilv-utils      # lv2_validate and friends for the host check
     liblilv-dev                   # the benchmark's LV2 host

@@ -1,4 +1,5 @@
 #include "FrameTestSupport.h"
+#include "RealInput.h"
 
 namespace
 {
@@ -561,6 +562,96 @@ namespace
             EXPECT_FALSE (menu->isVisible());
             EXPECT_TRUE (test::pumpUntil ([&menu] { return menu == nullptr; }));
         }
+    }
+
+    //==============================================================================
+    /** The name dialogs typed into with the real keyboard: key events go through the X server to
+        the window that has the display's input focus (or lies under the pointer), and from there to
+        the focused component, as a user's typing does. These tests need the display to themselves. */
+    class PresetDialogsWithRealKeys : public PresetDialogs
+    {
+    protected:
+        void SetUp() override
+        {
+            PresetDialogs::SetUp();
+
+            if (IsSkipped())
+                return;
+
+            if (! realInput::isAvailable())
+                GTEST_SKIP() << "needs the display's XTEST extension";
+
+            editor->setBounds (200, 150, 960, 600);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            test::pumpFor (150);
+        }
+
+        static juce::Point<int> screenCentreOf (const juce::Component& component)
+        {
+            return component.getScreenBounds().getCentre();
+        }
+
+        /** The open name dialog's field, once the dialog has had a moment on the screen, as a user
+            takes before typing. */
+        juce::TextEditor* openNameField()
+        {
+            auto* open = dialog();
+
+            if (open == nullptr)
+                return nullptr;
+
+            test::pumpFor (150);
+            return open->getTextEditor ("presetName");
+        }
+
+        static void expectFocusedWithAllSelected (const juce::TextEditor& field)
+        {
+            EXPECT_TRUE (field.hasKeyboardFocus (false));
+            EXPECT_EQ (field.getHighlightedRegion(), juce::Range<int> (0, field.getTotalNumChars()));
+        }
+
+        void typeAndPressReturn (const char* text)
+        {
+            realInput::typeText (text);
+            realInput::pressKey ("Return");
+        }
+    };
+
+    TEST_F (PresetDialogsWithRealKeys, SaveTakesTheNameTypedRightAfterClickingSave)
+    {
+        realInput::clickAt (screenCentreOf (Access::saveButton (bar())).x, screenCentreOf (Access::saveButton (bar())).y);
+        auto* field = openNameField();
+        ASSERT_NE (field, nullptr);
+        EXPECT_EQ (field->getText(), "MyPreset");
+        expectFocusedWithAllSelected (*field);
+
+        typeAndPressReturn ("Bright Vox");
+        const auto saved = home.presetFolder().getChildFile ("Bright Vox.xml");
+        test::pumpUntil ([&saved] { return saved.existsAsFile(); });
+
+        EXPECT_TRUE (saved.existsAsFile());
+        EXPECT_EQ (processor.getUserPresetNames().joinIntoString (", "), "Bright Vox");
+        expectNotice ("Preset \"Bright Vox\" has been saved.");
+    }
+
+    TEST_F (PresetDialogsWithRealKeys, RenameTakesTheTypedName)
+    {
+        ASSERT_TRUE (processor.saveUserPreset ("Pad"));
+
+        // The rename is chosen from the preset menu, which leaves the pointer over the menu bar.
+        realInput::moveTo (screenCentreOf (Access::presetButton (bar())).x, screenCentreOf (Access::presetButton (bar())).y);
+        test::pumpFor (50);
+        bar().showRenamePresetDialog ("Pad");
+        auto* field = openNameField();
+        ASSERT_NE (field, nullptr);
+        expectFocusedWithAllSelected (*field);
+
+        typeAndPressReturn ("Warm Pad");
+        test::pumpUntil ([this] { return processor.getUserPresetNames().contains ("Warm Pad"); });
+
+        EXPECT_EQ (processor.getUserPresetNames().joinIntoString (", "), "Warm Pad");
+        expectNotice ("Preset \"Pad\" was renamed to \"Warm Pad\".");
     }
 
     //==============================================================================

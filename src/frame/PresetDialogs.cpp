@@ -12,6 +12,19 @@ namespace
 
     juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
 
+    /** The framework puts a dialog's buttons first in its focus order, so the window's keyboard
+        would go to a button. The field goes before them: when the dialog's window gets the
+        keyboard (at once, or when a window manager activates it), typing replaces the selected
+        text in the field. */
+    void putFirstInFocusOrder (juce::AlertWindow& dialog, juce::Component& field)
+    {
+        for (auto* child : dialog.getChildren())
+            if (const auto order = child->getExplicitFocusOrder(); order > 0)
+                child->setExplicitFocusOrder (order + 1);
+
+        field.setExplicitFocusOrder (1);
+    }
+
     juce::String overwriteQuestion (const juce::String& name)
     {
         return "A preset named " + quoted (name) + " already exists.\nDo you want to overwrite it?";
@@ -130,6 +143,7 @@ void MenuBar::openNameDialog (const juce::String& title, const juce::String& mes
     dialog->addTextEditor ("presetName", initialName, "Preset Name:");
     dialog->addButton (buttonText, 1, returnKey);
     dialog->addButton ("Cancel", 0, escapeKey);
+    putFirstInFocusOrder (*dialog, *dialog->getTextEditor ("presetName"));
     centerDialogInWindow (*dialog);
 
     auto& window = *dialog;
