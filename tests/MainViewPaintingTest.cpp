@@ -31,10 +31,10 @@ namespace
         EXPECT_NEAR (actual.getBlue(), expected.getBlue(), tolerance) << what << ": " << actual.toDisplayString (true) << " vs " << expected.toDisplayString (true);
     }
 
-    /** The brightest pixel (by the sum of its channels) in an area: the colour of text drawn there. */
-    juce::Colour brightestIn (const juce::Image& image, juce::Rectangle<int> area)
+    /** Where the brightest pixel (by the sum of its channels) of an area lies. */
+    juce::Point<int> brightestPointIn (const juce::Image& image, juce::Rectangle<int> area)
     {
-        juce::Colour brightest;
+        juce::Point<int> brightest = area.getPosition();
         int best = -1;
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
@@ -42,17 +42,23 @@ namespace
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
                 const auto c = image.getPixelAt (x, y);
-                const auto sum = c.getRed() + c.getGreen() + c.getBlue();
 
-                if (sum > best)
+                if (const auto sum = c.getRed() + c.getGreen() + c.getBlue(); sum > best)
                 {
                     best = sum;
-                    brightest = c;
+                    brightest = { x, y };
                 }
             }
         }
 
         return brightest;
+    }
+
+    /** The brightest pixel (by the sum of its channels) in an area: the colour of text drawn there. */
+    juce::Colour brightestIn (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        const auto point = brightestPointIn (image, area);
+        return image.getPixelAt (point.x, point.y);
     }
 
     struct PaintingFixture : ::testing::Test
@@ -162,6 +168,45 @@ namespace
             const auto typeCard = Access::typeZoneBounds (*view).reduced (0.0025f * 1920.0f, 0.0015f * 1920.0f);
             expectColourNear (brightestIn (image, typeCard.withHeight (0.12f * typeCard.getHeight() + 4.0f).toNearestInt()),
                               expected, 12, what + ", zone title");
+        }
+    }
+
+    TEST_F (PaintingFixture, DynamicCardTitleAndCaptionsFadeWithTheReveal)
+    {
+        // Laid out fully revealed at twice the reference size; then only the reveal changes, so
+        // every paint covers the same areas.
+        makeView ({ dynamicBell }, true, 1.0f, 1920);
+        const auto card = Access::dynamicZoneBounds (*view).reduced (0.0025f * 1920.0f, 0.0015f * 1920.0f).toNearestInt();
+        const auto threshold = Access::captionBounds (*view)[3];
+
+        const auto paintAt = [this] (float reveal)
+        {
+            Access::setDynamicRevealAmount (*view, reveal);
+            return paintView();
+        };
+
+        const auto shown = paintAt (1.0f);
+
+        // What lies below the zone: a Static band at rest draws none.
+        test::setOnlyBands (processor, { bell });
+        const auto below = paintAt (0.0f);
+        test::setOnlyBands (processor, { dynamicBell });
+
+        const std::pair<const char*, juce::Point<int>> samples[] {
+            { "card",    { card.getX() + 8, card.getY() + card.getHeight() / 4 } },
+            { "title",   brightestPointIn (shown, card.withHeight (card.getHeight() / 8 + 8)) },
+            { "caption", brightestPointIn (shown, threshold.withHeight (0.16f * threshold.getHeight()).toNearestInt()) },
+        };
+
+        for (const auto reveal : { 0.25f, 0.75f })
+        {
+            const auto image = paintAt (reveal);
+
+            for (const auto& [what, point] : samples)
+            {
+                const auto expected = below.getPixelAt (point.x, point.y).interpolatedWith (shown.getPixelAt (point.x, point.y), reveal);
+                expectColourNear (image.getPixelAt (point.x, point.y), expected, 3, what + (" at " + juce::String (reveal)).toStdString());
+            }
         }
     }
 

@@ -229,13 +229,25 @@ void VornaEqualizerGUI::drawInspectorContent (juce::Graphics& g) const
 
     if (dynamicZoneShown)
     {
+        // The card, its title and captions fade as one with the reveal: while it runs they are
+        // drawn into a layer the size of the zone, which is then laid down at the reveal's opacity.
         const juce::Graphics::ScopedSaveState fading (g);
-        g.setOpacity (dynamicRevealAmount);
+        const auto isFading = dynamicRevealAmount < 1.0f;
+
+        if (isFading)
+        {
+            g.reduceClipRegion (dynamicZoneBounds.getSmallestIntegerContainer().expanded (1));
+            g.beginTransparencyLayer (dynamicRevealAmount);
+        }
+
         drawInspectorZone (g, dynamicZoneBounds, accent, "Dynamic");
         drawCaption (g, thresholdCaptionBounds, "Threshold");
         drawCaption (g, rangeCaptionBounds, "Range");
         drawCaption (g, attackCaptionBounds, "Attack");
         drawCaption (g, releaseCaptionBounds, "Release");
+
+        if (isFading)
+            g.endTransparencyLayer();
     }
 
     drawCaption (g, frequencyCaptionBounds, "Frequency");
