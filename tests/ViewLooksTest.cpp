@@ -437,6 +437,27 @@ namespace
         EXPECT_GT (namePixels, 50) << "the maker's name is still drawn";
     }
 
+    TEST (BrandLogo, MakersNameReadsInFullAtEveryDisplaySize)
+    {
+        AppData data;
+        data = AppInfo();
+        const juce::Rectangle<int> screen (0, 0, 1920, 1055);
+        test::Processor processor;
+
+        for (int preset = MenuBar::Scale50; preset <= MenuBar::Scale150; ++preset)
+        {
+            const auto editor = WindowSizing::defaultSizeFor (screen, data, MenuBar::getScaleFactor (preset));
+            View view (processor);
+            view.setSize (editor.width, editor.height - WindowSizing::menuBarHeightFor (editor.height, data));
+            const auto& logo = Access::brandLogo (view);
+            const auto font = logo.getNameFont();
+
+            EXPECT_LE (font.getStringWidthFloat (BrandLogoNameOver::makerName), (float) logo.getWidth())
+                << "display size " << preset << ", logo " << logo.getWidth();
+            EXPECT_FLOAT_EQ (font.getHeight(), 0.18f * (float) logo.getHeight()) << "display size " << preset;
+        }
+    }
+
     TEST (BrandLogo, TheProductsMarkParses)
     {
         test::Processor processor;

@@ -34,7 +34,18 @@ void BrandLogoNameOver::paint (juce::Graphics& g)
         }
     }
 
-    g.setFont ((float) (0.18 * (double) height));
+    g.setFont (getNameFont());
     g.setColour (juce::Colour (0xFFDCDCDC));
-    g.drawText ("Corvell Audio", 0, 0, width, height, juce::Justification::centred, true);
+    g.drawText (makerName, 0, 0, width, height, juce::Justification::centred, true);
+}
+
+juce::Font BrandLogoNameOver::getNameFont() const
+{
+    juce::Font font ((float) (0.18 * (double) getHeight()));
+
+    // Common sans faces (DejaVu Sans, Debian's default) are too wide for the name at this height.
+    if (const auto nameWidth = font.getStringWidthFloat (makerName); nameWidth > (float) getWidth() && nameWidth > 0.0f)
+        font.setHorizontalScale ((float) getWidth() / nameWidth);
+
+    return font;
 }

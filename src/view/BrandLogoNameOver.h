@@ -15,6 +15,13 @@ public:
 
     bool hasLogo() const noexcept { return logo != nullptr; }
 
+    /** The name drawn over the mark. */
+    static constexpr const char* makerName = "Corvell Audio";
+
+    /** The name's font: the default sans face at 0.18 of the component's height, narrowed
+        where that face is too wide for the name to read in full across the component. */
+    juce::Font getNameFont() const;
+
     void paint (juce::Graphics&) override;
 
 private:
