@@ -69,6 +69,16 @@ namespace
         return image;
     }
 
+    /** Opens the save dialog and types a name over the suggested one, as into the focused field. */
+    void typeIntoSaveDialog (MenuBar& bar)
+    {
+        bar.showSavePresetDialog();
+        pump (100);
+
+        if (auto* field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()))
+            field->insertTextAtCaret ("Bright Vox");
+    }
+
     /** Opens the editor on screen, lets `open` show something from its menu bar, and paints the
         lot. A display size other than 100 % is chosen through the settings menu's answer. */
     juce::Image renderOpenEditor (int guiScaleItemId, const std::function<void (MenuBar&)>& open)
@@ -111,8 +121,10 @@ namespace screenshot
     {
         scenes.push_back ({ "frame-editor-100", [] { return renderOpenEditor (0, nullptr); } });
         scenes.push_back ({ "frame-editor-50", [] { return renderOpenEditor (MenuBar::firstGuiScaleItemId + MenuBar::Scale50, nullptr); } });
+        scenes.push_back ({ "frame-editor-150", [] { return renderOpenEditor (MenuBar::firstGuiScaleItemId + MenuBar::Scale150, nullptr); } });
         scenes.push_back ({ "frame-preset-menu", [] { return renderOpenEditor (0, [] (MenuBar& bar) { bar.showPresetMenu(); }); } });
         scenes.push_back ({ "frame-settings-menu", [] { return renderOpenEditor (0, [] (MenuBar& bar) { bar.showSettingsMenu(); }); } });
         scenes.push_back ({ "frame-save-dialog", [] { return renderOpenEditor (0, [] (MenuBar& bar) { bar.showSavePresetDialog(); }); } });
+        scenes.push_back ({ "frame-save-dialog-typed-name", [] { return renderOpenEditor (0, typeIntoSaveDialog); } });
     }
 }
