@@ -19,12 +19,10 @@ jobs=${JOBS:-$(nproc)}
 
 "$root/scripts/install-deps.sh"
 
-# Tests that need a display get one; CI has none.
+# Tests that need a display get one of their own, on a free display number; CI has none.
 if [ -z "${DISPLAY:-}" ]; then
-    export DISPLAY=:93
-    Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+    source "$root/scripts/xvfb.sh"
+    start_xvfb
 fi
 
 status=0

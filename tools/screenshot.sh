@@ -11,11 +11,8 @@ filter=${2:-}
 cmake --build "$build" --target VornaScreenshot --parallel "$(nproc)" >/dev/null
 
 if [ -z "${DISPLAY:-}" ]; then
-    export DISPLAY=:94
-    Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
-    sleep 1
+    source "$root/scripts/xvfb.sh"
+    start_xvfb
 fi
 
 export JUCE_FONT_PATH=${JUCE_FONT_PATH:-/usr/share/fonts/truetype/dejavu}
