@@ -7,7 +7,7 @@
 #   - ui:noUserResize listed as the UI's extension data;
 #   - opts:interface listed as an optional feature of the UI;
 #   - the preset's state property <PLUGIN-URI:Program>, which no vocabulary defines (two reports:
-#     undefined, and no label);
+#     undefined, and no label; our build leaves the one nameless preset out, and with it these);
 #   - lv2:portProperty lv2:enumeration / lv2:toggled on a discrete patch parameter (an lv2:Parameter,
 #     not an lv2:Port); JUCE's LV2 hosting reads exactly these to show the parameter as a switch.
 # Prints what it filtered and what it did not.

@@ -597,6 +597,8 @@ struct FormatUnderTest
     std::function<String (const String&)> hostParameterId;   // our parameter ID as the format shows it
     std::unique_ptr<HostStateLayout> stateLayout;
     std::function<int (juce::AudioPluginInstance&)> countProgramsDirectly;  // where the hosting's count falls short
+    String expectedCategory;                                 // where hosts file the plug-in
+    int expectedPrograms = 1;                                // programs the host lists
 
     bool parametersHaveOrder = true;
     bool canOfferOtherLayouts = true;
@@ -821,6 +823,8 @@ private:
                        "\"" + description.name + "\"");
         checker.check (plugin.getName() == expectedPluginName, "the instance's name is \"" + String (expectedPluginName) + "\"",
                        "\"" + plugin.getName() + "\"");
+        checker.check (description.category == format.expectedCategory,
+                       "filed under \"" + format.expectedCategory + "\"", "\"" + description.category + "\"");
     }
 
     //==============================================================================
@@ -950,7 +954,8 @@ private:
         for (int i = 0; i < plugin.getNumPrograms(); ++i)
             names << (i == 0 ? ": \"" : ", \"") << plugin.getProgramName (i) << "\"";
 
-        checker.check (programs == 1, "has one program", String (programs) + " programs" + names);
+        checker.check (programs == format.expectedPrograms, "lists " + String (format.expectedPrograms) + " program(s)",
+                       String (programs) + " programs" + names);
     }
 
     //==============================================================================
@@ -1643,6 +1648,18 @@ void checkNoOtherLv2Copy (Checker& checker, juce::LV2PluginFormat& lv2, const ju
                    others.joinIntoString (", "));
 }
 
+/** The UI's Turtle tells hosts that the host may resize the editor (ui:resize among its optional
+    features, not ui:noUserResize), whether or not the build that wrote it had a display. */
+void checkUiResizeDeclaration (Checker& checker, const juce::File& bundle)
+{
+    const auto uiTurtle = bundle.getChildFile ("ui.ttl").loadFileAsString();
+    const auto optional = uiTurtle.fromFirstOccurrenceOf ("lv2:optionalFeature", false, false)
+                                  .upToFirstOccurrenceOf (";", false, false);
+    checker.check (optional.contains ("ui:resize") && ! optional.contains ("ui:noUserResize"),
+                   "the UI lists ui:resize, not ui:noUserResize, among its optional features",
+                   optional.replaceCharacters ("\t\n", "  ").trim());
+}
+
 int runChecks (const String& vst3Path, const String& lv2Path, const String& lv2Uri)
 {
     Checker checker;
@@ -1666,6 +1683,7 @@ int runChecks (const String& vst3Path, const String& lv2Path, const String& lv2U
         { return String (static_cast<juce::uint32> (id.hashCode()) & 0x7fffffffu); };
         format.stateLayout = std::make_unique<Vst3HostState>();
         format.countProgramsDirectly = countVst3Programs;
+        format.expectedCategory = "Fx|EQ";
 
         checker.section (format.label + ": " + vst3Path);
         checker.setFormat (format.label);
@@ -1690,6 +1708,11 @@ int runChecks (const String& vst3Path, const String& lv2Path, const String& lv2U
         format.canOfferOtherLayouts = false;
         format.reportsTail = false;
         format.parametersTravelWithAudio = true;
+        // The label of lv2:ParaEQPlugin.
+        format.expectedCategory = "Parametric EQ Plugin";
+        // The one host program has an empty name: the bundle lists it as no preset, where it would
+        // be a blank item in the host's preset list.
+        format.expectedPrograms = 0;
 
         checker.section (format.label + ": " + lv2Path);
         checker.setFormat (format.label);
@@ -1699,6 +1722,7 @@ int runChecks (const String& vst3Path, const String& lv2Path, const String& lv2U
         {
             checker.check (bundle.getChildFile ("manifest.ttl").loadFileAsString().contains ("<" + lv2Uri + ">"),
                            "the bundle's manifest declares <" + lv2Uri + ">");
+            checkUiResizeDeclaration (checker, bundle);
             checkNoOtherLv2Copy (checker, *lv2, bundle, lv2Uri);
 
             // lilv reads bundles from the folders that hold them.
