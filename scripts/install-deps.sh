@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config git
     juce-modules-source           # JUCE 7.0.5 and, through it, the X11, ALSA, FreeType and GL headers
+    libjack-jackd2-dev            # the Standalone's JACK support
     libgtest-dev libgmock-dev libbenchmark-dev
     libexpat1-dev                 # the XML reader for state that comes from outside
     libfftw3-dev                  # the analyser's FFT (through the framework's FFTW engine)
