@@ -45,9 +45,13 @@ void VornaEqualizerAudioProcessorEditor::applyWindowSizing()
     const auto savedSize = WindowSizing::clampSavedSize (audioProcessor.getSavedWindowWidth(),
                                                          audioProcessor.getSavedWindowHeight(), limits);
 
-    setResizable (true, true);
     setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
     getConstrainer()->setFixedAspectRatio (WindowSizing::aspectRatio (appData));
+
+    // After the limits: with no display they collapse to a single size, which the framework takes
+    // for a window the host may not resize, and the LV2 build's Turtle (written by a program that
+    // has no display) would tell hosts so. The host may resize the window whatever the display.
+    setResizable (true, true);
 
     auto newSize = savedSize;
 
@@ -59,6 +63,31 @@ void VornaEqualizerAudioProcessorEditor::applyWindowSizing()
 
     setSize (newSize.width, newSize.height);
     isApplyingWindowSizing = false;
+    followDisplaySizeOfWindow();
+}
+
+void VornaEqualizerAudioProcessorEditor::followDisplaySizeOfWindow()
+{
+    const WindowSizing::Size size { getWidth(), getHeight() };
+    const auto userArea = getUserArea();
+    const auto isDefaultSizeOf = [&] (int preset)
+    {
+        return WindowSizing::defaultSizeFor (userArea, appData, MenuBar::getScaleFactor (preset)) == size;
+    };
+
+    // Two display sizes can share a size on a small display: the current one is kept then.
+    if (isDefaultSizeOf (currentGuiScalePreset))
+        return;
+
+    for (int preset = MenuBar::Scale50; preset <= MenuBar::Scale150; ++preset)
+    {
+        if (isDefaultSizeOf (preset))
+        {
+            currentGuiScalePreset = static_cast<MenuBar::GuiScalePreset> (preset);
+            menuBar.currentGuiScalePreset = currentGuiScalePreset;
+            return;
+        }
+    }
 }
 
 void VornaEqualizerAudioProcessorEditor::paint (juce::Graphics&) {}
@@ -72,9 +101,14 @@ void VornaEqualizerAudioProcessorEditor::resized()
     menuBar.setBounds (0, 0, width, barHeight);
     mainView.setBounds (0, barHeight, width, height - barHeight);
 
+    if (isApplyingWindowSizing)
+        return;
+
     // A size the user or the host gives the window becomes the saved size at once.
-    if (! isApplyingWindowSizing && ! WindowSizing::isTooSmallToKeep (width, height, appData))
+    if (! WindowSizing::isTooSmallToKeep (width, height, appData))
         audioProcessor.setSavedWindowSize ((float) width, (float) height);
+
+    followDisplaySizeOfWindow();
 }
 
 void VornaEqualizerAudioProcessorEditor::guiScalePresetChanged (MenuBar::GuiScalePreset preset)

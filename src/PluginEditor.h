@@ -39,6 +39,11 @@ private:
 
     void guiScalePresetChanged (MenuBar::GuiScalePreset);
 
+    /** When the window has the default size of a display size other than the current one (a host
+        kept or restored it, or the user dragged to it), that display size becomes the current one,
+        so that the settings menu ticks the size the window has. */
+    void followDisplaySizeOfWindow();
+
     VornaEqualizerAudioProcessor& audioProcessor;
     AppInfo appInfo;
     AppData appData;

@@ -174,6 +174,15 @@ namespace
         EXPECT_NE (editor->resizableCorner, nullptr);
     }
 
+    // The LV2 build's Turtle is written by a program without a display, from what the editor says.
+    TEST_F (EditorSizing, HostMayResizeTheWindowEvenWithoutADisplay)
+    {
+        const test::ScopedDisplays noDisplay ({});
+        const auto editor = openEditor();
+        EXPECT_TRUE (editor->isResizable());
+        EXPECT_NE (editor->resizableCorner, nullptr);
+    }
+
     TEST_F (EditorSizing, LimitsAndAspectRatioFollowTheDisplay)
     {
         const struct { juce::Rectangle<int> area; int minW, minH, maxW, maxH; } cases[] {
@@ -286,6 +295,59 @@ namespace
         EditorTestAccess::chooseGuiScalePreset (*editor, MenuBar::Scale100);
         EXPECT_EQ (editorSize (*editor), (Size { 938, 586 }));
         EXPECT_EQ (savedSize (processor), (Size { 938, 586 }));
+    }
+
+    // Hosts may keep or restore a window size the editor did not choose (Ardour keeps a VST3
+    // window at least as large as it opened; GTK hosts do not shrink a window when asked): the
+    // settings menu then ticks the display size whose size the window has.
+    TEST_F (EditorSizing, MenuTicksTheDisplaySizeTheWindowHas)
+    {
+        const test::ScopedDisplays displays ({ { 0, 0, 1920, 1055 } });
+        const auto editor = openEditor();
+        const auto tickedPreset = [&] { return EditorTestAccess::menuBar (*editor).currentGuiScalePreset; };
+        ASSERT_EQ (tickedPreset(), MenuBar::Scale100);
+
+        const struct { const char* what; Size size; MenuBar::GuiScalePreset ticked; } cases[] {
+            { "the host gives the 125 % size", { 1414, 884 }, MenuBar::Scale125 },
+            { "a size of no display size keeps the tick", { 1200, 750 }, MenuBar::Scale125 },
+            { "the host gives the 75 % size", { 848, 530 }, MenuBar::Scale75 },
+            { "the host gives the 50 % size", { 566, 354 }, MenuBar::Scale50 },
+        };
+
+        for (const auto& c : cases)
+        {
+            editor->setSize (c.size.width, c.size.height);
+            EXPECT_EQ (tickedPreset(), c.ticked) << c.what;
+            EXPECT_EQ (editor->getCurrentGuiScalePreset(), c.ticked) << c.what;
+        }
+
+        // Choosing 100 % while the host keeps the window at the 125 % size.
+        EditorTestAccess::chooseGuiScalePreset (*editor, MenuBar::Scale100);
+        editor->setSize (1414, 884);
+        EXPECT_EQ (tickedPreset(), MenuBar::Scale125);
+    }
+
+    TEST_F (EditorSizing, ReopenedAtTheSizeOfAnotherDisplaySizeTicksThatOne)
+    {
+        const test::ScopedDisplays displays ({ { 0, 0, 1920, 1055 } });
+        processor.setSavedWindowSize (1414.0f, 884.0f);
+        const auto editor = openEditor();
+        EXPECT_EQ (editorSize (*editor), (Size { 1414, 884 }));
+        EXPECT_EQ (EditorTestAccess::menuBar (*editor).currentGuiScalePreset, MenuBar::Scale125);
+    }
+
+    TEST_F (EditorSizing, DisplaySizesSharingASizeKeepTheChosenOne)
+    {
+        // On an 800 x 600 display 125 % and 150 % both give 800 x 500.
+        const test::ScopedDisplays displays ({ { 0, 0, 800, 600 } });
+        const auto editor = openEditor();
+
+        for (const auto preset : { MenuBar::Scale150, MenuBar::Scale125, MenuBar::Scale150 })
+        {
+            EditorTestAccess::chooseGuiScalePreset (*editor, preset);
+            EXPECT_EQ (editorSize (*editor), (Size { 800, 500 }));
+            EXPECT_EQ (EditorTestAccess::menuBar (*editor).currentGuiScalePreset, preset);
+        }
     }
 
     TEST_F (EditorSizing, NarrowDisplayStoresOnlyWhatTheSizingApplies)
