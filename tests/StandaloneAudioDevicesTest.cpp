@@ -17,7 +17,7 @@ TEST (StandaloneAudioDevices, OfferAlsaThenJackOnLinux)
     for (const auto* type : types)
         names.add (type->getTypeName());
 
-    EXPECT_EQ (names, juce::StringArray ({ "ALSA", "JACK" }));
+    EXPECT_EQ (names.joinIntoString (", ").toStdString(), "ALSA, JACK");
    #else
     GTEST_SKIP() << "the audio systems are Linux's";
    #endif
