@@ -4,6 +4,8 @@
 # reopened; then Ardour saves the plug-in's state as a preset and loads it back. After each step
 # the script prints what Ardour's controls read and which values the plug-in sent Ardour (LV2
 # patch:Set messages on its output port, as Ardour's LV2 host received them).
+# It also prints the presets Ardour's preset list offers for the plug-in: none of them may be
+# nameless (a blank item in the list).
 #
 # Usage: tools/ardour-session-check/ardour-session-check.sh [FOLDER-WITH-THE-LV2-BUNDLE]
 #   The folder defaults to the Release build's (build/VornaEqualizer_artefacts/Release/LV2).
@@ -11,7 +13,8 @@
 # in its own record of the plug-in's properties but puts it into none of its controls, so the
 # script reads them where Ardour's LV2 host announces a received value (its PropertyChanged signal).
 # Exit status: 0 when the plug-in told Ardour all four values after the preset load (power 1,
-# defaultMode 0, mix 50, output -6), 1 otherwise, 2 when it could not run.
+# defaultMode 0, mix 50, output -6) and Ardour lists no nameless preset for it, 1 otherwise, 2 when
+# it could not run.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,7 +45,7 @@ run_lua() {
 }
 
 echo "== saving a session (Ardour $(ardour7-lua --version 2>/dev/null | sed -n 's/^ardour-lua version //p' | head -n 1))"
-run_lua ardour7-lua "$here/save.lua"
+run_lua ardour7-lua "$here/save.lua" | tee "$work/save.log" || exit 2
 
 echo "== reopening it"
 if command -v gdb >/dev/null && [ "$(uname -m)" = x86_64 ]; then
@@ -98,3 +101,18 @@ awk '
                  : "FAIL  the plug-in did not tell Ardour all four values of the state it was given"
         exit ok ? 0 : 1
     }' "$work/reopen.log"
+values_status=$?
+
+nameless=$(sed -n 's/^presets listed by Ardour: [0-9]*, without a name: \([0-9]*\)$/\1/p' "$work/save.log")
+if [ -z "$nameless" ]; then
+    echo "FAIL  Ardour's preset list for the plug-in was not read"
+    presets_status=1
+elif [ "$nameless" -eq 0 ]; then
+    echo "PASS  Ardour's preset list for the plug-in has no nameless item"
+    presets_status=0
+else
+    echo "FAIL  Ardour's preset list for the plug-in has $nameless nameless item(s)"
+    presets_status=1
+fi
+
+[ "$values_status" -eq 0 ] && [ "$presets_status" -eq 0 ]

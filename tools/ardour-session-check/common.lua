@@ -43,6 +43,18 @@ function check_print_controls(label, controls)
   print(string.format("%-44s %s", label .. ":", table.concat(parts, ", ")))
 end
 
+-- The presets Ardour's preset list offers for the plug-in, one line each (the work folder holds no
+-- user preset yet, so these come from the bundle), then their count and how many have no name.
+function check_print_presets(info)
+  local count, nameless = 0, 0
+  for preset in info:get_presets(false):iter() do
+    count = count + 1
+    if preset.label == "" then nameless = nameless + 1 end
+    print(string.format("preset listed by Ardour: \"%s\" (%s)", preset.label, preset.uri))
+  end
+  print(string.format("presets listed by Ardour: %d, without a name: %d", count, nameless))
+end
+
 function check_print_urids(controls)
   for _, id in ipairs({ "power", "defaultMode", "mix", "output" }) do
     print(string.format("property %s has URID %d", id, controls[id].urid))

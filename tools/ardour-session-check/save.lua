@@ -1,5 +1,6 @@
--- Creates a session with one stereo track, inserts the plug-in, sets Output -6 dB and Mix 50 %
--- through Ardour's own controls, lets audio run, and saves the session.
+-- Creates a session with one stereo track, inserts the plug-in, lists the presets Ardour offers for
+-- it, sets Output -6 dB and Mix 50 % through Ardour's own controls, lets audio run, and saves the
+-- session.
 dofile(os.getenv("CHECK_COMMON"))
 local E = os.getenv
 check_engine()
@@ -13,6 +14,7 @@ local function run()
   if processor:isnil() then check_fail("Ardour cannot instantiate " .. E("CHECK_URI")) end
   if tracks:front():add_processor_by_index(processor, 0, nil, true) ~= 0 then check_fail("cannot insert the plug-in") end
   ARDOUR.LuaAPI.wait_for_process_callback(8, 2000)
+  check_print_presets(ARDOUR.LuaAPI.new_plugin_info(E("CHECK_URI"), ARDOUR.PluginType.LV2))
 
   local controls = check_property_controls(processor)
   check_print_controls("Ardour's controls after inserting the plug-in", controls)
