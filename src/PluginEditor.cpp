@@ -45,8 +45,9 @@ void VornaEqualizerAudioProcessorEditor::applyWindowSizing()
     const auto savedSize = WindowSizing::clampSavedSize (audioProcessor.getSavedWindowWidth(),
                                                          audioProcessor.getSavedWindowHeight(), limits);
 
-    setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
-    getConstrainer()->setFixedAspectRatio (WindowSizing::aspectRatio (appData));
+    sizeConstrainer.setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+    sizeConstrainer.setFixedAspectRatio (WindowSizing::aspectRatio (appData));
+    setConstrainer (&sizeConstrainer);
 
     // After the limits: with no display they collapse to a single size, which the framework takes
     // for a window the host may not resize, and the LV2 build's Turtle (written by a program that
@@ -88,6 +89,33 @@ void VornaEqualizerAudioProcessorEditor::followDisplaySizeOfWindow()
             return;
         }
     }
+}
+
+void VornaEqualizerAudioProcessorEditor::SizeConstrainer::checkBounds (juce::Rectangle<int>& bounds,
+                                                                      const juce::Rectangle<int>& previousBounds,
+                                                                      const juce::Rectangle<int>& limits,
+                                                                      bool isStretchingTop, bool isStretchingLeft,
+                                                                      bool isStretchingBottom, bool isStretchingRight)
+{
+    if (isCornerHeld())
+    {
+        ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop, isStretchingLeft,
+                                                 isStretchingBottom, isStretchingRight);
+        return;
+    }
+
+    const WindowSizing::Limits sizeLimits { getMinimumWidth(), getMinimumHeight(), getMaximumWidth(), getMaximumHeight() };
+    const auto fitted = WindowSizing::fitInside ({ bounds.getWidth(), bounds.getHeight() }, sizeLimits, getFixedAspectRatio());
+    bounds.setSize (fitted.width, fitted.height);
+}
+
+bool VornaEqualizerAudioProcessorEditor::SizeConstrainer::isCornerHeld() const
+{
+    for (const auto* child : editor.getChildren())
+        if (dynamic_cast<const juce::ResizableCornerComponent*> (child) != nullptr && child->isMouseButtonDown())
+            return true;
+
+    return false;
 }
 
 void VornaEqualizerAudioProcessorEditor::paint (juce::Graphics&) {}

@@ -34,6 +34,25 @@ public:
 private:
     friend struct EditorTestAccess;
 
+    /** The window's limits and aspect ratio. A size the host gives the editor (its own window's) is
+        fitted inside that size: the framework's rule would make the editor larger than the window
+        on one side wherever the window has another shape, and the host would cut it off. A drag of
+        the editor's own corner follows the pointer by the framework's rule. */
+    class SizeConstrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        explicit SizeConstrainer (const juce::Component& editorToSize) : editor (editorToSize) {}
+
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                          const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                          bool isStretchingBottom, bool isStretchingRight) override;
+
+    private:
+        bool isCornerHeld() const;
+
+        const juce::Component& editor;
+    };
+
     /** The usable area of the display the window is on. */
     juce::Rectangle<int> getUserArea() const;
 
@@ -49,6 +68,7 @@ private:
     AppData appData;
     VornaEqualizerGUI mainView;
     MenuBar menuBar;
+    SizeConstrainer sizeConstrainer { *this };
     bool isApplyingWindowSizing = false;
     MenuBar::GuiScalePreset currentGuiScalePreset = MenuBar::Scale100;
 

@@ -1,5 +1,10 @@
 #include "FrameTestSupport.h"
 
+namespace WindowSizing
+{
+    inline void PrintTo (const Size& size, std::ostream* stream) { *stream << size.width << " x " << size.height; }
+}
+
 namespace
 {
     using Size = WindowSizing::Size;
@@ -111,6 +116,23 @@ namespace
         EXPECT_EQ (WindowSizing::clampSavedSize (0.0f, 0.0f, limits), (Size { 500, 312 }));
         EXPECT_EQ (WindowSizing::clampSavedSize (2400.0f, 700.0f, limits), (Size { 1840, 700 }));
         EXPECT_EQ (WindowSizing::clampSavedSize (1000.5f, 625.5f, limits), (Size { 1000, 626 })); // halves to even
+    }
+
+    TEST (WindowLimits, FittingInsideAnAreaKeepsTheAspectRatioWithinTheLimits)
+    {
+        const auto limits = WindowSizing::limitsFor (1920, productData());
+        const struct { const char* what; Size area, fitted; } cases[] {
+            { "an area of the editor's shape", { 1131, 707 }, { 1131, 707 } },
+            { "the 150 % size on a 1080-line screen", { 1727, 1079 }, { 1727, 1079 } },
+            { "a wider area: as high as it", { 1400, 707 }, { 1131, 707 } },
+            { "a taller area: as wide as it", { 1131, 900 }, { 1131, 707 } },
+            { "26 pixels lower", { 1131, 681 }, { 1090, 681 } },
+            { "below the limits: the smallest size", { 300, 200 }, { 500, 312 } },
+            { "beyond the limits: the largest size", { 3000, 2000 }, { 1840, 1150 } },
+        };
+
+        for (const auto& c : cases)
+            EXPECT_EQ (WindowSizing::fitInside (c.area, limits, 1.6), c.fitted) << c.what;
     }
 
     TEST (WindowLimits, MenuBarHeightIsItsShareOfTheWindowHeight)
@@ -383,6 +405,48 @@ namespace
         const auto third = openEditor();
         EXPECT_EQ (editorSize (*third), (Size { 1000, 625 }));
         EXPECT_EQ (EditorTestAccess::menuBar (*third).currentGuiScalePreset, MenuBar::Scale125);
+    }
+
+    // The LV2 wrapper hands the editor its host window's size through setBoundsConstrained, as here:
+    // the editor fits inside the window, whatever the window's shape, and is never cut off.
+    TEST_F (EditorSizing, SizeFromTheHostWindowIsFittedInsideIt)
+    {
+        const test::ScopedDisplays displays ({ { 0, 0, 1920, 1055 } });
+        const auto editor = openEditor();
+        juce::Component hostWindow;
+        hostWindow.addAndMakeVisible (*editor);
+
+        const Size windows[] { { 1400, 707 }, { 1131, 900 }, { 1131, 681 }, { 1600, 1000 }, { 900, 700 } };
+
+        for (const auto& window : windows)
+        {
+            hostWindow.setSize (window.width, window.height);
+            editor->setBoundsConstrained ({ 0, 0, window.width, window.height });
+            const auto where = juce::String (window.width) + " x " + juce::String (window.height);
+
+            EXPECT_LE (editor->getRight(), window.width) << where;
+            EXPECT_LE (editor->getBottom(), window.height) << where;
+            EXPECT_TRUE (editor->getWidth() == window.width || editor->getHeight() == window.height) << where;
+            EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 1.6, 0.003) << where;
+        }
+    }
+
+    TEST_F (EditorSizing, DraggingTheEditorsCornerFollowsThePointer)
+    {
+        if (! test::hasDisplay())
+            GTEST_SKIP() << "needs a display";
+
+        const auto editor = openEditor();
+        editor->setSize (1000, 625);
+        test::DesktopMouse mouse (*editor);
+        const juce::Point<float> corner { 995.0f, 620.0f };
+
+        // Mostly to the right: the width follows the pointer, the height follows the width.
+        mouse.press (corner);
+        mouse.drag (corner + juce::Point<float> (160.0f, 20.0f));
+        mouse.release (corner + juce::Point<float> (160.0f, 20.0f));
+
+        EXPECT_EQ (editorSize (*editor), (Size { 1160, 725 }));
     }
 
     TEST_F (EditorSizing, ClosedAndReopenedEditorTakesTheLastSize)

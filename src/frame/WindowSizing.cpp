@@ -60,6 +60,20 @@ namespace WindowSizing
         return { juce::jmax (1, juce::jmin (maxWidth, roundHalfAway (ratio * areaHeight))), areaHeight };
     }
 
+    Size fitInside (Size area, const Limits& limits, double ratio) noexcept
+    {
+        // As wide as the area unless that makes it too high (an area of the editor's shape, within
+        // the rounding of its height, is kept as it is).
+        auto width = area.width;
+
+        if (juce::roundToInt (width / ratio) > area.height)
+            width = juce::roundToInt (area.height * ratio);
+
+        width = juce::jlimit (limits.minWidth, limits.maxWidth, width);
+        auto height = juce::jlimit (limits.minHeight, limits.maxHeight, juce::roundToInt (width / ratio));
+        return { width, height };
+    }
+
     Size clampSavedSize (float savedWidth, float savedHeight, const Limits& limits) noexcept
     {
         auto width = juce::roundToInt (savedWidth);

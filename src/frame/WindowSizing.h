@@ -39,6 +39,10 @@ namespace WindowSizing
         shrunk to fit the screen when the scaled size does not. */
     Size defaultSizeFor (juce::Rectangle<int> userArea, const AppData&, double scaleFactor) noexcept;
 
+    /** The largest size at the aspect ratio that fits inside an area (a host's window), within
+        the limits: where the area has another shape, a strip of it is left over. */
+    Size fitInside (Size area, const Limits&, double aspectRatio) noexcept;
+
     /** A saved size clamped side by side into the limits (the aspect ratio is not re-applied). */
     Size clampSavedSize (float savedWidth, float savedHeight, const Limits&) noexcept;
 
