@@ -136,6 +136,23 @@ namespace
         EXPECT_EQ (presetButtonText(), "Air Tamer *" + menuMark);
     }
 
+    TEST_F (MenuBarWithProcessor, ItsPollRepaintsOnlyWhatChanged)
+    {
+        processor.applyFactoryPreset ("Air Tamer");
+        bar.timerCallback();
+        bar.setVisible (true); // a hidden component asks for no repaint
+        test::RepaintRecorder recorder (bar);
+
+        for (int i = 0; i < 8; ++i)
+            bar.timerCallback();
+
+        EXPECT_TRUE (recorder.areas().isEmpty()) << "at rest: " << recorder.areas().getBounds().toString();
+
+        processor.setBandParameters (0, test::makeBand (test::Type::Bell, 500.0f, 3.0f, 1.0f));
+        bar.timerCallback();
+        EXPECT_TRUE (recorder.areas().containsRectangle (Access::presetButton (bar).getBounds())) << "the modified mark";
+    }
+
     TEST_F (MenuBarWithProcessor, UndoAndRedoFollowTheHistory)
     {
         bar.timerCallback();

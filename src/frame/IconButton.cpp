@@ -53,6 +53,10 @@ IconButton::~IconButton() = default;
 
 void IconButton::setLabelText (const juce::String& newText)
 {
+    // The menu bar sets the preset name on every poll: only a new text is worth a repaint.
+    if (labelText == newText)
+        return;
+
     labelText = newText;
     repaint();
 }
