@@ -15,6 +15,15 @@ namespace
 
     constexpr int numSlots = Processor::numBandSlots;
 
+    /** The spectrum's outline width, as a fraction of the view's width. */
+    constexpr float spectrumOutlineWidth = 0.0022f;
+
+    /** Dynamic gains this close (dB) draw the same curves and nodes. */
+    constexpr float unseenGainChange = 0.001f;
+
+    /** A spectrum point moved by less than this (pixels) draws the same. */
+    constexpr float unseenSpectrumMove = 1.0f / 16.0f;
+
     juce::PathStrokeType curvedStroke (float width)
     {
         return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
@@ -145,6 +154,80 @@ PlotArea Graph::getPlotArea() const
 }
 
 //==============================================================================
+bool Graph::Scene::paintsLike (const Scene& other) const noexcept
+{
+    if (powerOn != other.powerOn)
+        return false;
+
+    // With power off the graph is a dark panel whatever the bands.
+    if (! powerOn)
+        return true;
+
+    if (sampleRate != other.sampleRate || selectedBandIndex != other.selectedBandIndex
+        || hoveredBandIndex != other.hoveredBandIndex)
+        return false;
+
+    for (size_t slot = 0; slot < bands.size(); ++slot)
+    {
+        const auto& band = bands[slot];
+        const auto& otherBand = other.bands[slot];
+
+        if (band.parameters != otherBand.parameters
+            || std::abs (band.dynamicGainDb - otherBand.dynamicGainDb) > unseenGainChange)
+            return false;
+    }
+
+    return true;
+}
+
+Graph::Scene Graph::readScene() const
+{
+    auto& audioProcessor = owner.getProcessor();
+
+    Scene scene;
+    scene.powerOn = owner.isPowerOn();
+    scene.sampleRate = audioProcessor.getCurrentSampleRate();
+    scene.selectedBandIndex = owner.getSelectedBandIndex();
+    scene.hoveredBandIndex = hoveredBandIndex;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+        if (audioProcessor.isBandActive (slot))
+            scene.bands[(size_t) slot] = audioProcessor.getBandSnapshot (slot);
+
+    return scene;
+}
+
+Graph::Spectrum Graph::readSpectrum() const
+{
+    auto& audioProcessor = owner.getProcessor();
+    Spectrum spectrum;
+
+    for (int i = 0; i < OutputAnalyser::numPoints; ++i)
+        spectrum[(size_t) i] = audioProcessor.getSpectrumDb (i);
+
+    return spectrum;
+}
+
+bool Graph::isDrawnApart (const Spectrum& a, const Spectrum& b) const noexcept
+{
+    const auto plot = getPlotArea();
+
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::abs (plot.spectrumDbToY (a[i]) - plot.spectrumDbToY (b[i])) >= unseenSpectrumMove)
+            return true;
+
+    return false;
+}
+
+juce::Rectangle<int> Graph::getSpectrumArea() const
+{
+    // The outline's round caps and joints reach half its width beyond the plot, its edge pixels
+    // one more.
+    const auto reach = 0.5f * spectrumOutlineWidth * (float) owner.getWidth() + 1.0f;
+    return getPlotArea().toRectangle().expanded (reach).getSmallestIntegerContainer().getIntersection (getLocalBounds());
+}
+
+//==============================================================================
 void Graph::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
@@ -219,7 +302,7 @@ void Graph::drawSpectrum (juce::Graphics& g, const PlotArea& plot) const
     g.fillPath (fill);
 
     g.setColour (owner.getPaletteColour (spectrumLineColour));
-    g.strokePath (outline, curvedStroke (0.0022f * (float) owner.getWidth()));
+    g.strokePath (outline, curvedStroke (spectrumOutlineWidth * (float) owner.getWidth()));
 }
 
 void Graph::drawGrid (juce::Graphics& g, juce::Rectangle<float> plotRectangle) const

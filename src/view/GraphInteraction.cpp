@@ -1,6 +1,7 @@
 #include "view/VornaEqualizerGUI.h"
 
 #include <cmath>
+#include <utility>
 
 using Graph = VornaEqualizerGUI::GraphComponent;
 
@@ -70,14 +71,20 @@ int Graph::hitTestBand (juce::Point<float> position) const
 //==============================================================================
 void Graph::mouseMove (const juce::MouseEvent& event)
 {
-    hoveredBandIndex = hitTestBand (event.position);
-    repaint();
+    setHoveredBand (hitTestBand (event.position));
 }
 
 void Graph::mouseExit (const juce::MouseEvent&)
 {
-    hoveredBandIndex = -1;
-    repaint();
+    setHoveredBand (-1);
+}
+
+void Graph::setHoveredBand (int slot)
+{
+    // Only the node's ring shows the hover: a move that stays on the same node, or off all of
+    // them, changes nothing on screen.
+    if (std::exchange (hoveredBandIndex, slot) != slot)
+        repaint();
 }
 
 void Graph::mouseDown (const juce::MouseEvent& event)

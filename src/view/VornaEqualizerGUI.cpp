@@ -1,5 +1,7 @@
 #include "view/VornaEqualizerGUI.h"
 
+#include <utility>
+
 #include "assets/BrandMark.h"
 #include "view/PopupMenuDismissal.h"
 
@@ -102,6 +104,8 @@ VornaEqualizerGUI::VornaEqualizerGUI (VornaEqualizerAudioProcessor& p)
     if (selectedBandIndex >= 0)
         repaint();
 
+    // A new view is painted whole when it is first shown.
+    rememberPaintedScenes();
     startTimer (33);
 }
 
@@ -156,6 +160,13 @@ bool VornaEqualizerGUI::keyPressed (const juce::KeyPress& key)
 
 void VornaEqualizerGUI::timerCallback()
 {
+    // Hidden, the view does nothing at all; the first tick on which it is seen again catches up.
+    if (isHiddenFromUser())
+    {
+        repaintEverythingWhenShown = true;
+        return;
+    }
+
     auto target = 0.0f;
 
     if (selectedBandIndex >= 0)
@@ -187,17 +198,7 @@ void VornaEqualizerGUI::timerCallback()
         syncSelectedBandControls();
 
     updateControlStates();
-
-    graph.repaint();
-
-    for (auto panel : { graphPanelBounds, inspectorPanelBounds })
-    {
-        const auto area = juce::Rectangle<int> (juce::roundToInt (panel.getX()), juce::roundToInt (panel.getY()),
-                                                juce::roundToInt (panel.getWidth()), juce::roundToInt (panel.getHeight()))
-                              .getIntersection (getLocalBounds());
-        if (! area.isEmpty())
-            repaint (area);
-    }
+    repaintWhatChanged (std::exchange (repaintEverythingWhenShown, false));
 }
 
 int VornaEqualizerGUI::getInspectorLayoutMode() const

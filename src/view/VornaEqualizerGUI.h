@@ -10,6 +10,7 @@
 
 #include "PluginProcessor.h"
 #include "view/BrandLogoNameOver.h"
+#include "view/NativeWindowVisibility.h"
 #include "view/PlotArea.h"
 
 /** The equalizer's main view: the response graph, the band inspector (type and mode buttons, seven
@@ -76,6 +77,24 @@ public:
             bool showDynamic = false;
         };
 
+        /** The published spectrum, one value per point. */
+        using Spectrum = std::array<float, OutputAnalyser::numPoints>;
+
+        /** Everything the graph's painting is drawn from but its size and the spectrum; the view's
+            tick compares it with what it last asked to be painted. */
+        struct Scene
+        {
+            bool powerOn = false;
+            double sampleRate = 0.0;
+            int selectedBandIndex = -1;
+            int hoveredBandIndex = -1;
+            std::array<VornaEqualizerAudioProcessor::BandSnapshot, VornaEqualizerAudioProcessor::numBandSlots> bands {};
+
+            /** Whether the two are painted alike: with power off always; else the same in all but
+                dynamic gains a thousandth of a decibel apart or less. */
+            bool paintsLike (const Scene&) const noexcept;
+        };
+
         explicit GraphComponent (VornaEqualizerGUI& ownerView);
         ~GraphComponent() override;
 
@@ -99,6 +118,15 @@ public:
         CurveData buildCurves (juce::Rectangle<float> plot) const;
         void drawGrid (juce::Graphics&, juce::Rectangle<float> plot) const;
 
+        Scene readScene() const;
+        Spectrum readSpectrum() const;
+
+        /** Whether two spectra are drawn apart: some point a sixteenth of a pixel or more away. */
+        bool isDrawnApart (const Spectrum&, const Spectrum&) const noexcept;
+
+        /** The part of the graph that the spectrum and its outline can cover. */
+        juce::Rectangle<int> getSpectrumArea() const;
+
     private:
         friend struct VornaEqualizerGUITestAccess;
 
@@ -110,6 +138,9 @@ public:
         void drawNode (juce::Graphics&, const PlotArea&, int slot,
                        const VornaEqualizerAudioProcessor::BandSnapshot&) const;
         void drawHint (juce::Graphics&, const PlotArea&) const;
+
+        /** Takes the slot of the node under the pointer (-1 for none), repainting when it changes. */
+        void setHoveredBand (int slot);
 
         /** Ends a node drag: commits its "Move Band" transaction and forgets the dragged slot. */
         void endNodeDrag();
@@ -333,6 +364,34 @@ private:
     void drawSegmentedChrome (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour) const;
     void drawCaption (juce::Graphics&, juce::Rectangle<float> area, const juce::String& text) const;
 
+    // Refresh
+    /** What the view's own painting of its panels is drawn from, besides the size. */
+    struct PanelScene
+    {
+        bool powerOn = false;
+        int layoutMode = noBand;
+        int selectedBandType = -1;
+        float revealAmount = 0.0f;
+
+        bool operator== (const PanelScene&) const noexcept;
+    };
+
+    PanelScene readPanelScene() const;
+
+    /** True while the view is on a window that cannot be seen: the view or one of its parents
+        hidden, or the window not viewable (minimised, unmapped, inside a hidden host window). A
+        view on no window at all is not hidden: its repaints reach no screen anyway. */
+    bool isHiddenFromUser();
+
+    /** Asks to repaint what is drawn differently from what the tick last asked to be painted (or
+        everything): the whole graph when its scene changed, else its plot when only the spectrum
+        moved; the inspector panel when its scene changed, the graph panel too when power did. */
+    void repaintWhatChanged (bool everything);
+    void repaintPanel (juce::Rectangle<float> panel);
+
+    /** Takes what is shown now as what was last asked to be painted. */
+    void rememberPaintedScenes();
+
     // Inspector
     void configureSlider (juce::Slider&, std::function<juce::String (double)> formatter,
                           std::function<std::optional<double> (const juce::String&)> parser);
@@ -405,6 +464,14 @@ private:
                            rangeCaptionBounds, attackCaptionBounds, releaseCaptionBounds;
 
     BrandLogoNameOver brandLogo;
+
+    // What the tick last asked to be painted; while the view is hidden the tick does nothing and
+    // the first tick it is seen again repaints everything.
+    NativeWindowVisibility windowVisibility;
+    GraphComponent::Scene paintedGraphScene;
+    GraphComponent::Spectrum paintedSpectrum {};
+    PanelScene paintedPanelScene;
+    bool repaintEverythingWhenShown = false;
 
     std::array<juce::Colour, numPaletteEntries> palette;
 

@@ -1,0 +1,86 @@
+#include "view/VornaEqualizerGUI.h"
+
+bool VornaEqualizerGUI::PanelScene::operator== (const PanelScene& other) const noexcept
+{
+    return powerOn == other.powerOn && layoutMode == other.layoutMode
+        && selectedBandType == other.selectedBandType && revealAmount == other.revealAmount;
+}
+
+VornaEqualizerGUI::PanelScene VornaEqualizerGUI::readPanelScene() const
+{
+    PanelScene scene;
+    scene.powerOn = isPowerOn();
+    scene.layoutMode = getInspectorLayoutMode();
+    scene.revealAmount = dynamicRevealAmount;
+
+    if (isSelectedBandActive())
+        scene.selectedBandType = static_cast<int> (processor.getBandSnapshot (selectedBandIndex).parameters.type);
+
+    return scene;
+}
+
+bool VornaEqualizerGUI::isHiddenFromUser()
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    for (const juce::Component* component = this; component != nullptr; component = component->getParentComponent())
+        if (! component->isVisible())
+            return true;
+
+    return ! windowVisibility.isViewable (peer->getNativeHandle());
+}
+
+void VornaEqualizerGUI::rememberPaintedScenes()
+{
+    paintedGraphScene = graph.readScene();
+    paintedSpectrum = graph.readSpectrum();
+    paintedPanelScene = readPanelScene();
+}
+
+void VornaEqualizerGUI::repaintWhatChanged (bool everything)
+{
+    const auto graphScene = graph.readScene();
+
+    if (everything || ! graphScene.paintsLike (paintedGraphScene))
+    {
+        paintedGraphScene = graphScene;
+        paintedSpectrum = graph.readSpectrum();
+        graph.repaint();
+    }
+    else if (graphScene.powerOn)
+    {
+        // Only the spectrum moved: the rest of the graph stays as it is.
+        const auto spectrum = graph.readSpectrum();
+
+        if (graph.isDrawnApart (spectrum, paintedSpectrum))
+        {
+            paintedSpectrum = spectrum;
+            graph.repaint (graph.getSpectrumArea());
+        }
+    }
+
+    const auto panelScene = readPanelScene();
+
+    // The knobs and buttons repaint themselves when they change; the panels below them change with
+    // the inspector's layout, the selected band's type, the reveal and the power, the graph's panel
+    // only with the power.
+    if (everything || panelScene.powerOn != paintedPanelScene.powerOn)
+        repaintPanel (graphPanelBounds);
+
+    if (everything || ! (panelScene == paintedPanelScene))
+        repaintPanel (inspectorPanelBounds);
+
+    paintedPanelScene = panelScene;
+}
+
+void VornaEqualizerGUI::repaintPanel (juce::Rectangle<float> panel)
+{
+    const auto area = juce::Rectangle<int> (juce::roundToInt (panel.getX()), juce::roundToInt (panel.getY()),
+                                            juce::roundToInt (panel.getWidth()), juce::roundToInt (panel.getHeight()))
+                          .getIntersection (getLocalBounds());
+    if (! area.isEmpty())
+        repaint (area);
+}
