@@ -4,11 +4,12 @@
 // view figure: the high-pass band a new view selects). Sizes: the editor's default on a
 // 1920 x 1080 screen (1131 x 707, the view 1131 x 643 below the menu bar) and its largest
 // (1840 x 1150, the view 1840 x 1046). The view's refresh tick is 33 ms; besides whole paints, it
-// times what one tick really repaints: the view within the areas its timer asks to repaint (the
-// graph and the two panels), children included; that repaint while the dynamic zone slides (the
-// inspector's part of the view's picture redrawn each time); and a whole paint right after a
-// resize (the whole picture redrawn). Times are the CPU time of the painting thread, so that
-// other work on the machine inflates them less.
+// times what one tick really repaints: the view within the areas its timer asks to repaint,
+// children included, with the spectrum and the Dynamic bands' gains moving (the graph), while the
+// dynamic zone slides (the inspector's part of the view's picture redrawn each time) and with no
+// Dynamic band (the plot alone); what a change of power repaints (the graph and both panels);
+// and a whole paint right after a resize (the whole picture redrawn). Times are the CPU time of
+// the painting thread, so that other work on the machine inflates them less.
 //
 // Usage: VornaEditorPaintBench [paints-per-figure] [default|largest]
 //   The second argument measures one size only (for a profiler).
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "PluginProcessor.h"
+#include "RepaintRecorder.h"
 #include "view/VornaEqualizerGUI.h"
 
 namespace
@@ -115,28 +117,12 @@ namespace
         std::exit (1);
     }
 
-    /** Collects the areas a component is asked to repaint (it keeps no picture). */
-    struct RepaintRecorder : juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { all = true; return true; }
-        bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return true; }
-        void releaseResources() override {}
-
-        juce::RectangleList<int> areas;
-        bool all = false;
-    };
-
     /** What one refresh tick of the view asks to repaint, in the view's coordinates. */
     juce::RectangleList<int> tickRepaintArea (VornaEqualizerGUI& view)
     {
-        auto* recorder = new RepaintRecorder(); // the view owns it until it is replaced
-        view.setCachedComponentImage (recorder);
-        recorder->all = false; // setting it repaints the whole view
+        const test::RepaintRecorder recorder (view);
         view.timerCallback();
-        const auto area = recorder->all ? juce::RectangleList<int> (view.getLocalBounds()) : recorder->areas;
-        view.setCachedComponentImage (nullptr);
-        return area;
+        return recorder.areas();
     }
 
     double threadMilliseconds()
@@ -264,16 +250,31 @@ namespace
             }
         }));
 
-        // What the refresh tick repaints: the graph and the view within its two panels.
-        const auto tickArea = tickRepaintArea (view);
-
-        print ("tick repaint (graph and both panels)", tickArea.getBounds().getWidth(), tickArea.getBounds().getHeight(),
-               measure (noise, count, [&]
+        // What the refresh tick repaints, as it asks: each tick first (untimed), then the view
+        // painted within the areas that tick asked for, children included.
+        juce::RectangleList<int> tickArea;
+        const auto paintTickArea = [&]
         {
             juce::Graphics g (viewImage);
             g.reduceClipRegion (tickArea);
             view.paintEntireComponent (g, true);
-        }));
+        };
+        const auto printTick = [&] (const char* what, const Figures& figures)
+        {
+            print (what, tickArea.getBounds().getWidth(), tickArea.getBounds().getHeight(), figures);
+        };
+
+        // The spectrum and the Dynamic bands' gains move: the whole graph.
+        printTick ("tick repaint, spectrum and gains moving",
+                   measure (noise, count, paintTickArea, [&] { tickArea = tickRepaintArea (view); }));
+
+        // What a change of power repaints: the graph and both panels (timed with power on).
+        auto* power = processor.apvts.getParameter ("power");
+        power->setValueNotifyingHost (0.0f);
+        tickArea = tickRepaintArea (view);
+        power->setValueNotifyingHost (1.0f);
+        view.timerCallback();
+        printTick ("graph and both panels (power switched)", measure (noise, count, paintTickArea));
 
         // The inspector's part of the view's picture is redrawn on every tick while the dynamic zone
         // slides in or out: a Static bell is selected and made Dynamic and Static in turn.
@@ -281,14 +282,7 @@ namespace
         view.selectBand (bellSlot);
         auto ticks = 0;
 
-        print ("tick repaint, dynamic zone sliding", tickArea.getBounds().getWidth(), tickArea.getBounds().getHeight(),
-               measure (noise, count, [&]
-        {
-            juce::Graphics g (viewImage);
-            g.reduceClipRegion (tickArea);
-            view.paintEntireComponent (g, true);
-        },
-        [&]
+        printTick ("tick repaint, dynamic zone sliding", measure (noise, count, paintTickArea, [&]
         {
             if (ticks++ % 12 == 0)
             {
@@ -297,8 +291,22 @@ namespace
                 processor.setBandParametersDirect (bellSlot, band);
             }
 
-            view.timerCallback();
+            tickArea = tickRepaintArea (view);
         }));
+
+        // No Dynamic band: only the spectrum moves, and only the plot is repainted.
+        for (int slot = 0; slot < Processor::numBandSlots; ++slot)
+        {
+            auto band = processor.getBandSnapshot (slot).parameters;
+            band.mode = Processor::BandMode::Static;
+            processor.setBandParametersDirect (slot, band);
+        }
+
+        for (int i = 0; i < 40; ++i)
+            view.timerCallback();
+
+        printTick ("tick repaint, only the spectrum moving",
+                   measure (noise, count, paintTickArea, [&] { tickArea = tickRepaintArea (view); }));
 
         // A size change redraws the view's whole picture: the width moves by a pixel before each paint.
         auto resizes = 0;
