@@ -245,7 +245,9 @@ void VornaEqualizerGUI::updateControlStates()
     for (auto* knob : getKnobs())
     {
         knob->setColour (juce::Slider::textBoxTextColourId, powerOn ? knobTextColour : juce::Colour (0x00000000));
-        knob->setTextBoxIsEditable (powerOn);
+        // Setting it, even to what it is, rebuilds the value box's accessibility handler.
+        if (knob->isTextBoxEditable() != powerOn)
+            knob->setTextBoxIsEditable (powerOn);
     }
 
     frequencySlider.setEnabled (primaryShown);
