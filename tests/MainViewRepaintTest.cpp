@@ -3,6 +3,8 @@
 // the bands, the selection, the reveal or the power change; and nothing at all while its window
 // cannot be seen, catching up on everything on the first tick it can again.
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -149,6 +151,54 @@ namespace
         }
 
         EXPECT_FALSE (spectrumArea().intersects (inspectorPanel()));
+    }
+
+    TEST_F (RepaintFixture, RepaintingThePlotOverTheLastPictureShowsTheNewSpectrumWhole)
+    {
+        makeView ({ bell, notch });
+        auto& graph = Access::graph (*view);
+        settle();
+
+        const auto paintGraph = [&graph] (juce::Image& image, juce::Rectangle<int> clip)
+        {
+            juce::Graphics g (image);
+            g.reduceClipRegion (clip);
+            graph.paintEntireComponent (g, true);
+        };
+
+        playNoise (0.5f);
+        tick();
+        juce::Image picture (juce::Image::RGB, graph.getWidth(), graph.getHeight(), true);
+        paintGraph (picture, graph.getLocalBounds());
+
+        // Quieter noise: the spectrum falls everywhere.
+        playNoise (0.02f);
+        auto asked = tickAndRecord();
+        ASSERT_FALSE (asked.isEmpty());
+        asked.offsetAll (-graph.getPosition());
+
+        for (const auto& area : asked)
+            paintGraph (picture, area);
+
+        juce::Image expected (juce::Image::RGB, graph.getWidth(), graph.getHeight(), true);
+        paintGraph (expected, graph.getLocalBounds());
+
+        // (Where a shape crosses the edge of a repainted area the renderer may cover a pixel a shade
+        // differently; what the old spectrum left would differ by far more.)
+        auto stale = 0;
+
+        for (int y = 0; y < picture.getHeight(); ++y)
+        {
+            for (int x = 0; x < picture.getWidth(); ++x)
+            {
+                const auto a = picture.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                const auto apart = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                               std::abs (a.getBlue() - b.getBlue()) });
+                stale += apart > 6 ? 1 : 0;
+            }
+        }
+
+        EXPECT_EQ (stale, 0);
     }
 
     //==============================================================================
