@@ -29,6 +29,14 @@ namespace
         return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     }
 
+    /** The sample rate the curves are computed at: the processor's once playback is prepared,
+        else 44100 Hz; in single precision, as the filters' design takes it. */
+    double curveSampleRate (const Processor& processor) noexcept
+    {
+        const auto currentRate = processor.getCurrentSampleRate();
+        return (double) (float) (currentRate > 1.0 ? currentRate : 44100.0);
+    }
+
     /** A vertical gradient over the plot area, as the spectrum and the dynamic area use. */
     juce::ColourGradient plotGradient (const PlotArea& plot, juce::Colour top, juce::Colour bottom)
     {
@@ -350,17 +358,15 @@ void Graph::drawGrid (juce::Graphics& g, juce::Rectangle<float> plotRectangle) c
 }
 
 //==============================================================================
-Graph::CurveData Graph::buildCurves (juce::Rectangle<float> plotRectangle) const
+bool Graph::CurveBand::operator== (const CurveBand& other) const noexcept
+{
+    return type == other.type && frequency == other.frequency && q == other.q && gain == other.gain
+        && effectiveGain == other.effectiveGain;
+}
+
+std::vector<Graph::CurveBand> Graph::collectCurveBands() const
 {
     auto& audioProcessor = owner.getProcessor();
-    const auto plot = PlotArea::fromRectangle (plotRectangle);
-    const auto currentRate = audioProcessor.getCurrentSampleRate();
-    const auto sampleRate = (double) (float) (currentRate > 1.0 ? currentRate : 44100.0);
-
-    // Above the engine's design limit the filters have no response of their own to show (and the
-    // magnitude would be read above half the sample rate, mirrored): the curve holds its last value.
-    const auto highestEvaluatedFrequency = (double) maximumDesignFrequency (sampleRate);
-
     std::vector<CurveBand> bands;
     bands.reserve ((size_t) numSlots);
 
@@ -375,6 +381,23 @@ Graph::CurveData Graph::buildCurves (juce::Rectangle<float> plotRectangle) const
         bands.push_back ({ static_cast<int> (band.type), band.frequency, band.q, band.gain,
                            isDynamic ? band.gain + snapshot.dynamicGainDb : band.gain });
     }
+
+    return bands;
+}
+
+Graph::CurveData Graph::buildCurves (juce::Rectangle<float> plotRectangle) const
+{
+    return buildCurvesFor (collectCurveBands(), plotRectangle);
+}
+
+Graph::CurveData Graph::buildCurvesFor (const std::vector<CurveBand>& bands, juce::Rectangle<float> plotRectangle) const
+{
+    const auto plot = PlotArea::fromRectangle (plotRectangle);
+    const auto sampleRate = curveSampleRate (owner.getProcessor());
+
+    // Above the engine's design limit the filters have no response of their own to show (and the
+    // magnitude would be read above half the sample rate, mirrored): the curve holds its last value.
+    const auto highestEvaluatedFrequency = (double) maximumDesignFrequency (sampleRate);
 
     // The designs the audio path would run for these settings: at the set gains and at the moved ones.
     ResponseCurve staticResponse, dynamicResponse;
@@ -439,32 +462,64 @@ Graph::CurveData Graph::buildCurves (juce::Rectangle<float> plotRectangle) const
     return curves;
 }
 
-void Graph::drawCurves (juce::Graphics& g, juce::Rectangle<float> plotRectangle) const
+void Graph::drawCurves (juce::Graphics& g, juce::Rectangle<float> plotRectangle)
 {
-    const auto curves = buildCurves (plotRectangle);
+    const auto W = (float) owner.getWidth();
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto sampleRate = curveSampleRate (owner.getProcessor());
+    auto bands = collectCurveBands();
 
-    if (! curves.isValid)
+    const auto isStillDrawn = curveOutlines.has_value() && curveOutlines->bands == bands && curveOutlines->sampleRate == sampleRate
+                           && curveOutlines->plot == plotRectangle && curveOutlines->viewWidth == W
+                           && curveOutlines->pixelScale == pixelScale;
+
+    if (! isStillDrawn)
+    {
+        // Stroked as Graphics::strokePath strokes, at the context's pixel scale.
+        const auto stroke = [pixelScale] (const juce::Path& path, float width)
+        {
+            juce::Path outline;
+            curvedStroke (width).createStrokedPath (outline, path, {}, pixelScale);
+            return outline;
+        };
+
+        CurveOutlines outlines;
+        outlines.curves = buildCurvesFor (bands, plotRectangle);
+        outlines.staticGlow = stroke (outlines.curves.staticCurve, 0.009f * W);
+        outlines.staticLine = stroke (outlines.curves.staticCurve, 0.0038f * W);
+
+        if (outlines.curves.showDynamic)
+            outlines.dynamicLine = stroke (outlines.curves.dynamicCurve, 0.0024f * W);
+
+        outlines.bands = std::move (bands);
+        outlines.sampleRate = sampleRate;
+        outlines.plot = plotRectangle;
+        outlines.viewWidth = W;
+        outlines.pixelScale = pixelScale;
+        curveOutlines = std::move (outlines);
+    }
+
+    const auto& outlines = *curveOutlines;
+
+    if (! outlines.curves.isValid)
         return;
 
-    const auto W = (float) owner.getWidth();
-    const auto plot = PlotArea::fromRectangle (plotRectangle);
-
-    if (curves.showDynamic)
+    if (outlines.curves.showDynamic)
     {
-        g.setGradientFill (plotGradient (plot, owner.getPaletteColour (dynamicFillTopColour),
+        g.setGradientFill (plotGradient (PlotArea::fromRectangle (plotRectangle), owner.getPaletteColour (dynamicFillTopColour),
                                          owner.getPaletteColour (dynamicFillBottomColour)));
-        g.fillPath (curves.dynamicArea);
+        g.fillPath (outlines.curves.dynamicArea);
     }
 
     g.setColour (owner.getPaletteColour (curveGlowColour));
-    g.strokePath (curves.staticCurve, curvedStroke (0.009f * W));
+    g.fillPath (outlines.staticGlow);
     g.setColour (owner.getPaletteColour (accentLightColour));
-    g.strokePath (curves.staticCurve, curvedStroke (0.0038f * W));
+    g.fillPath (outlines.staticLine);
 
-    if (curves.showDynamic)
+    if (outlines.curves.showDynamic)
     {
         g.setColour (owner.getPaletteColour (dynamicAccentColour).withAlpha ((juce::uint8) 0xF0));
-        g.strokePath (curves.dynamicCurve, curvedStroke (0.0024f * W));
+        g.fillPath (outlines.dynamicLine);
     }
 }
 

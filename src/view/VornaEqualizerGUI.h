@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -65,6 +66,8 @@ public:
             float q = 1.0f;
             float gain = 0.0f;
             float effectiveGain = 0.0f;
+
+            bool operator== (const CurveBand&) const noexcept;
         };
 
         /** The combined curves of one paint. */
@@ -134,7 +137,27 @@ public:
         PlotArea getPlotArea() const;
 
         void drawSpectrum (juce::Graphics&, const PlotArea&) const;
-        void drawCurves (juce::Graphics&, juce::Rectangle<float> plot) const;
+        void drawCurves (juce::Graphics&, juce::Rectangle<float> plot);
+
+        /** The active bands as the curves see them, in slot order. */
+        std::vector<CurveBand> collectCurveBands() const;
+        CurveData buildCurvesFor (const std::vector<CurveBand>&, juce::Rectangle<float> plot) const;
+
+        /** The curves' stroked outlines as last drawn, and what they were drawn from: a paint with
+            the same bands, sample rate, plot, view width and pixel scale fills them again rather
+            than building and stroking the curves anew (a repaint of the moving spectrum). */
+        struct CurveOutlines
+        {
+            std::vector<CurveBand> bands;
+            double sampleRate = 0.0;
+            juce::Rectangle<float> plot;
+            float viewWidth = 0.0f, pixelScale = 0.0f;
+
+            CurveData curves;
+            juce::Path staticGlow, staticLine, dynamicLine;
+        };
+
+        std::optional<CurveOutlines> curveOutlines;
         void drawNode (juce::Graphics&, const PlotArea&, int slot,
                        const VornaEqualizerAudioProcessor::BandSnapshot&) const;
         void drawHint (juce::Graphics&, const PlotArea&) const;
