@@ -364,6 +364,7 @@ namespace
         {
             embedView ({ bell, notch });
             c.show (*this, false);
+            tick (4); // an unmapped window is found within a few ticks
 
             setBand (*processor, 0, [] (auto& b) { b.gain = -7.0f; });
             test::setParameter (*processor, "power", 0.0f);

@@ -30,6 +30,12 @@ bool VornaEqualizerGUI::isHiddenFromUser()
         if (! component->isVisible())
             return true;
 
+    // The window server is asked on every tick while the view is hidden, so that it catches up as
+    // soon as it is shown; while it is shown, every few ticks find a hidden window soon enough.
+    if (! repaintEverythingWhenShown && ++ticksSinceWindowCheck < ticksBetweenWindowChecks)
+        return false;
+
+    ticksSinceWindowCheck = 0;
     return ! windowVisibility.isViewable (peer->getNativeHandle());
 }
 

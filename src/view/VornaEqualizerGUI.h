@@ -402,8 +402,9 @@ private:
     PanelScene readPanelScene() const;
 
     /** True while the view is on a window that cannot be seen: the view or one of its parents
-        hidden, or the window not viewable (minimised, unmapped, inside a hidden host window). A
-        view on no window at all is not hidden: its repaints reach no screen anyway. */
+        hidden, or the window not viewable (minimised, unmapped, inside a hidden host window; found
+        within a few ticks). A view on no window at all is not hidden: its repaints reach no screen
+        anyway. */
     bool isHiddenFromUser();
 
     /** Asks to repaint what is drawn differently from what the tick last asked to be painted (or
@@ -491,6 +492,8 @@ private:
     // What the tick last asked to be painted; while the view is hidden the tick does nothing and
     // the first tick it is seen again repaints everything.
     NativeWindowVisibility windowVisibility;
+    static constexpr int ticksBetweenWindowChecks = 4;
+    int ticksSinceWindowCheck = 0;
     GraphComponent::Scene paintedGraphScene;
     GraphComponent::Spectrum paintedSpectrum {};
     PanelScene paintedPanelScene;
