@@ -24,6 +24,13 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
+    void setBand (test::Processor& processor, int slot, const std::function<void (test::Band&)>& edit)
+    {
+        auto band = processor.getBandSnapshot (slot).parameters;
+        edit (band);
+        processor.setBandParametersDirect (slot, band);
+    }
+
     /** A view of a prepared processor, visible (a hidden component asks for no repaint), its
         timer stopped so that the test ticks it. */
     struct RepaintFixture : ::testing::Test
@@ -201,6 +208,39 @@ namespace
         EXPECT_EQ (stale, 0);
     }
 
+    TEST_F (RepaintFixture, TheGraphPaintedAgainAfterAChangeShowsItAsANewViewDoes)
+    {
+        // The graph keeps the curves' outlines between paints: a change must not leave old ones.
+        const std::pair<const char*, std::function<void (test::Processor&)>> changes[] {
+            { "a gain", [] (auto& p) { setBand (p, 0, [] (auto& b) { b.gain = -9.0f; }); } },
+            { "a type", [] (auto& p) { setBand (p, 1, [] (auto& b) { b.type = test::Type::HighShelf; }); } },
+            { "a band added", [] (auto& p) { p.setBandParametersDirect (4, dynamicBell); } },
+            { "the sample rate", [] (auto& p) { p.prepareToPlay (32000.0, blockSize); } },
+        };
+
+        makeView ({ bell, notch });
+        recorder.reset();
+        test::paintToImage (Access::graph (*view));
+
+        for (const auto& [what, change] : changes)
+        {
+            change (*processor);
+            const auto painted = test::paintToImage (Access::graph (*view));
+
+            View fresh (*processor);
+            fresh.setBounds (view->getBounds());
+            const auto expected = test::paintToImage (Access::graph (fresh));
+
+            auto differing = 0;
+
+            for (int y = 0; y < painted.getHeight(); ++y)
+                for (int x = 0; x < painted.getWidth(); ++x)
+                    differing += painted.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+            EXPECT_EQ (differing, 0) << what;
+        }
+    }
+
     //==============================================================================
     struct ChangeCase
     {
@@ -208,13 +248,6 @@ namespace
         std::function<void (test::Processor&, View&)> change;
         bool graph, graphPanel, inspectorPanel;
     };
-
-    void setBand (test::Processor& processor, int slot, const std::function<void (test::Band&)>& edit)
-    {
-        auto band = processor.getBandSnapshot (slot).parameters;
-        edit (band);
-        processor.setBandParametersDirect (slot, band);
-    }
 
     const ChangeCase changeCases[] {
         { "another band's gain", [] (auto& p, auto&) { setBand (p, 1, [] (auto& b) { b.gain = 5.0f; }); }, true, false, false },
