@@ -154,7 +154,8 @@ namespace
             ASSERT_FALSE (areas.isEmpty()) << "the spectrum moved";
             EXPECT_TRUE (spectrumArea().contains (areas.getBounds())) << areas.getBounds().toString()
                                                                        << " beyond the plot " << spectrumArea().toString();
-            EXPECT_TRUE (areas.containsRectangle (spectrumArea()));
+            EXPECT_TRUE (areas.containsRectangle (spectrumArea().withTop (areas.getBounds().getY())))
+                << "across the plot, down to its bottom";
         }
 
         EXPECT_FALSE (spectrumArea().intersects (inspectorPanel()));
@@ -162,50 +163,53 @@ namespace
 
     TEST_F (RepaintFixture, RepaintingThePlotOverTheLastPictureShowsTheNewSpectrumWhole)
     {
-        makeView ({ bell, notch });
-        auto& graph = Access::graph (*view);
-        settle();
-
-        const auto paintGraph = [&graph] (juce::Image& image, juce::Rectangle<int> clip)
+        const auto paintGraph = [this] (juce::Image& image, juce::Rectangle<int> clip)
         {
             juce::Graphics g (image);
             g.reduceClipRegion (clip);
-            graph.paintEntireComponent (g, true);
+            Access::graph (*view).paintEntireComponent (g, true);
         };
 
-        playNoise (0.5f);
-        tick();
-        juce::Image picture (juce::Image::RGB, graph.getWidth(), graph.getHeight(), true);
-        paintGraph (picture, graph.getLocalBounds());
-
-        // Quieter noise: the spectrum falls everywhere.
-        playNoise (0.02f);
-        auto asked = tickAndRecord();
-        ASSERT_FALSE (asked.isEmpty());
-        asked.offsetAll (-graph.getPosition());
-
-        for (const auto& area : asked)
-            paintGraph (picture, area);
-
-        juce::Image expected (juce::Image::RGB, graph.getWidth(), graph.getHeight(), true);
-        paintGraph (expected, graph.getLocalBounds());
-
-        // (Where a shape crosses the edge of a repainted area the renderer may cover a pixel a shade
-        // differently; what the old spectrum left would differ by far more.)
-        auto stale = 0;
-
-        for (int y = 0; y < picture.getHeight(); ++y)
+        // The spectrum falling everywhere, then rising.
+        for (const auto& [before, after] : { std::pair (0.5f, 0.02f), std::pair (0.02f, 0.5f) })
         {
-            for (int x = 0; x < picture.getWidth(); ++x)
-            {
-                const auto a = picture.getPixelAt (x, y), b = expected.getPixelAt (x, y);
-                const auto apart = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                               std::abs (a.getBlue() - b.getBlue()) });
-                stale += apart > 6 ? 1 : 0;
-            }
-        }
+            makeView ({ bell, notch });
+            auto& graph = Access::graph (*view);
+            settle();
 
-        EXPECT_EQ (stale, 0);
+            playNoise (before);
+            tick();
+            juce::Image picture (juce::Image::RGB, graph.getWidth(), graph.getHeight(), true);
+            paintGraph (picture, graph.getLocalBounds());
+
+            playNoise (after);
+            auto asked = tickAndRecord();
+            ASSERT_FALSE (asked.isEmpty());
+            asked.offsetAll (-graph.getPosition());
+
+            for (const auto& area : asked)
+                paintGraph (picture, area);
+
+            juce::Image expected (juce::Image::RGB, graph.getWidth(), graph.getHeight(), true);
+            paintGraph (expected, graph.getLocalBounds());
+
+            // (Where a shape crosses the edge of a repainted area the renderer may cover a pixel a
+            // shade differently; what the old spectrum left would differ by far more.)
+            auto stale = 0;
+
+            for (int y = 0; y < picture.getHeight(); ++y)
+            {
+                for (int x = 0; x < picture.getWidth(); ++x)
+                {
+                    const auto a = picture.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                    const auto apart = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                                   std::abs (a.getBlue() - b.getBlue()) });
+                    stale += apart > 6 ? 1 : 0;
+                }
+            }
+
+            EXPECT_EQ (stale, 0) << "noise at " << before << ", then at " << after;
+        }
     }
 
     TEST_F (RepaintFixture, TheGraphPaintedAgainAfterAChangeShowsItAsANewViewDoes)

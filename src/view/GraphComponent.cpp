@@ -1,5 +1,6 @@
 #include "view/VornaEqualizerGUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -233,6 +234,16 @@ juce::Rectangle<int> Graph::getSpectrumArea() const
     // one more.
     const auto reach = 0.5f * spectrumOutlineWidth * (float) owner.getWidth() + 1.0f;
     return getPlotArea().toRectangle().expanded (reach).getSmallestIntegerContainer().getIntersection (getLocalBounds());
+}
+
+juce::Rectangle<int> Graph::getSpectrumArea (const Spectrum& a, const Spectrum& b) const
+{
+    // Levels are drawn higher up the louder they are: the highest point is the loudest.
+    const auto loudest = juce::jmax (*std::max_element (a.begin(), a.end()), *std::max_element (b.begin(), b.end()));
+    const auto reach = 0.5f * spectrumOutlineWidth * (float) owner.getWidth() + 1.0f;
+    const auto top = (int) std::floor (getPlotArea().spectrumDbToY (loudest) - reach);
+    const auto whole = getSpectrumArea();
+    return whole.withTop (juce::jlimit (whole.getY(), whole.getBottom(), top));
 }
 
 //==============================================================================

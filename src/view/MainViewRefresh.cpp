@@ -63,8 +63,8 @@ void VornaEqualizerGUI::repaintWhatChanged (bool everything)
 
         if (graph.isDrawnApart (spectrum, paintedSpectrum))
         {
+            graph.repaint (graph.getSpectrumArea (spectrum, paintedSpectrum));
             paintedSpectrum = spectrum;
-            graph.repaint (graph.getSpectrumArea());
         }
     }
 

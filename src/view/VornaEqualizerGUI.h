@@ -130,6 +130,10 @@ public:
         /** The part of the graph that the spectrum and its outline can cover. */
         juce::Rectangle<int> getSpectrumArea() const;
 
+        /** The part of the graph that either spectrum and its outline cover: from above the higher
+            of their highest points down to the plot's bottom. */
+        juce::Rectangle<int> getSpectrumArea (const Spectrum&, const Spectrum&) const;
+
     private:
         friend struct VornaEqualizerGUITestAccess;
 
