@@ -133,7 +133,10 @@ measure() { # pid
     total_before=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
     before=$(thread_counts "$1")
     sleep "$seconds"
-    total_after=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
+    if ! total_after=$(awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null); then
+        echo "a host process ended while measured; its figure is left out" >&2
+        return
+    fi
     after=$(thread_counts "$1")
     awk -v hz="$(getconf CLK_TCK)" -v seconds="$seconds" -v total=$((total_after - total_before)) '
         FNR == NR { ticks[$1] = $2; wakes[$1] = $3; next }
@@ -171,7 +174,8 @@ stop_noise() {
 
 declare -A minimum
 
-note() { # key value
+note() { # key value (none: nothing to note)
+    [ -n "$2" ] || return 0
     local old=${minimum[$1]:-}
     if [ -z "$old" ] || [ "$(echo "$2 < $old" | bc)" = 1 ]; then minimum[$1]=$2; fi
 }
@@ -182,6 +186,7 @@ note() { # key value
 # plug-in costs without an editor, not something the editor saves.
 note_without_pollers() { # key "total pollers"
     local total pollers
+    [ -n "$2" ] || return 0
     read -r total pollers <<<"$2"
     note "$1" "$(echo "$total - $pollers" | bc)"
     note "$1 pollers" "$pollers"
