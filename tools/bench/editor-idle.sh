@@ -26,9 +26,9 @@
 # Rounds alternate ours and fil4. Each figure is the minimum over the rounds of the CPU of that
 # host process; "adds" is the minimum with the editor less the minimum without it.
 #
-# Usage: tools/bench/editor-idle.sh [--rounds N] [--seconds S] [--settle S] [--display :N] [--bundle DIR]
+# Usage: tools/bench/editor-idle.sh [--rounds N] [--seconds S] [--settle S] [--bundle DIR]
 #   --bundle   the folder holding "Vorna Equalizer.lv2" (default: the Release build's)
-#   --display  the Xvfb display the script starts (default :96); it must be free
+# The script starts an Xvfb of its own on a free display number (scripts/xvfb.sh).
 # Needs: jalv jackd2 xvfb xdotool x11-utils bc; fil4 and the pink noise come from x42-plugins.
 set -euo pipefail
 
@@ -36,7 +36,6 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 rounds=3
 seconds=20
 settle=6
-display=:96
 bundle_dir=$root/build/VornaEqualizer_artefacts/Release/LV2
 
 while [ $# -gt 0 ]; do
@@ -44,7 +43,6 @@ while [ $# -gt 0 ]; do
         --rounds) rounds=$2; shift 2 ;;
         --seconds) seconds=$2; shift 2 ;;
         --settle) settle=$2; shift 2 ;;
-        --display) display=$2; shift 2 ;;
         --bundle) bundle_dir=$2; shift 2 ;;
         -h|--help) sed -n '2,30p' "$0"; exit 0 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
@@ -91,9 +89,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export DISPLAY=$display
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-servers+=($!)
+# shellcheck source=../../scripts/xvfb.sh
+source "$root/scripts/xvfb.sh"
+XVFB_SCREEN=1920x1080x24 start_xvfb >/dev/null
+servers+=("$xvfb_pid")
+trap cleanup EXIT
 
 export JACK_DEFAULT_SERVER=vorna-idle-$$
 jackd -n "$JACK_DEFAULT_SERVER" -r -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
@@ -245,7 +245,7 @@ measure_with_editor() { # name uri size-label full
     stop_pid "$pid"
 }
 
-echo "Editor CPU in jalv.gtk3 (dummy JACK, 48 kHz / 512, Xvfb $display): $rounds rounds of ${seconds} s per figure"
+echo "Editor CPU in jalv.gtk3 (dummy JACK, 48 kHz / 512, Xvfb $DISPLAY): $rounds rounds of ${seconds} s per figure"
 
 for ((round = 1; round <= rounds; round++)); do
     echo "  round $round of $rounds..."
