@@ -462,24 +462,39 @@ namespace
         test::DesktopMouse mouse (*view);
         auto& button = Access::typeButton (*view, test::Type::HighShelf);
 
-        juce::TooltipWindow* tooltips = nullptr;
+        const auto findTooltipWindow = [this]() -> juce::TooltipWindow*
+        {
+            for (auto* child : view->getChildren())
+                if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
+                    return window;
 
-        for (auto* child : view->getChildren())
-            if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
-                tooltips = window;
+            return nullptr;
+        };
 
-        ASSERT_NE (tooltips, nullptr);
-        EXPECT_EQ (view->getIndexOfChildComponent (tooltips), view->getNumChildComponents() - 1) << "in front of every control";
+        // A tooltip window polls the pointer for as long as it lives: none until it is needed.
+        mouse.move (Access::graph (*view).getBounds().getCentre().toFloat());
+        EXPECT_EQ (findTooltipWindow(), nullptr) << "no tooltip window while the pointer is elsewhere";
 
         // Tooltips show only while the plug-in's window is the active one, as after a click into it.
         // The pointer itself moves there: tooltips follow the system's pointer, not a synthesized one.
         view->getPeer()->grabFocus();
         juce::Desktop::setMousePosition (view->localPointToGlobal (button.getBounds().getCentre()));
         mouse.move (button.getBounds().getCentre().toFloat());
+
+        auto* tooltips = findTooltipWindow();
+        ASSERT_NE (tooltips, nullptr);
+        EXPECT_EQ (view->getIndexOfChildComponent (tooltips), view->getNumChildComponents() - 1) << "in front of every control";
+
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
 
         EXPECT_EQ (tooltips->getTipFor (button), "High Shelf");
         EXPECT_TRUE (tooltips->isVisible());
         EXPECT_TRUE (tooltips->getBounds().intersects (button.getBounds().expanded (40)));
+
+        // Leaving the buttons takes the window away.
+        const auto elsewhere = Access::graph (*view).getBounds().getCentre();
+        juce::Desktop::setMousePosition (view->localPointToGlobal (elsewhere));
+        mouse.move (elsewhere.toFloat());
+        EXPECT_EQ (findTooltipWindow(), nullptr);
     }
 }

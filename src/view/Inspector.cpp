@@ -71,6 +71,7 @@ void VornaEqualizerGUI::configureBandTypeButton (juce::ToggleButton& button, Ban
 {
     button.setButtonText ({});
     button.setTooltip (title);
+    typeButtonTooltips.addComponent (button);
     button.getProperties().set (bandTypeIdProperty, static_cast<int> (type));
     button.setClickingTogglesState (true);
     button.setRadioGroupId (bandTypeRadioGroup);

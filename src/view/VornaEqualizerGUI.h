@@ -11,6 +11,7 @@
 
 #include "PluginProcessor.h"
 #include "view/BrandLogoNameOver.h"
+#include "view/HoverTooltip.h"
 #include "view/NativeWindowVisibility.h"
 #include "view/PlotArea.h"
 
@@ -512,8 +513,8 @@ private:
     juce::Image picture, inspectorBackdrop;
     PaintInputs pictureInputs;
 
-    // Shows the band-type buttons' titles on hover; always in front of the other children.
-    juce::TooltipWindow tooltipWindow { this, 600 };
+    // Shows the band-type buttons' titles on hover, in front of the other children.
+    HoverTooltip typeButtonTooltips { *this, 600 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornaEqualizerGUI)
 };
