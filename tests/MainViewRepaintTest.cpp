@@ -334,6 +334,36 @@ namespace
         EXPECT_TRUE (recorder->areas().isEmpty()) << recorder->areas().getBounds().toString();
     }
 
+    TEST_F (RepaintFixture, TheTickRestsAfterASecondWithoutAChangeAndWakesOnTheFirst)
+    {
+        makeView ({ bell, notch });
+        view->startTimer (33); // running, but ticked by the test
+        settle();
+        EXPECT_EQ (view->getTimerInterval(), 100) << "at rest";
+
+        setBand (*processor, 1, [] (auto& b) { b.gain = 5.0f; });
+        tick();
+        EXPECT_EQ (view->getTimerInterval(), 33) << "a change brings the full rate back";
+
+        tick (25);
+        EXPECT_EQ (view->getTimerInterval(), 33) << "for a second after it";
+
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            playNoise (0.1f + 0.3f * (float) frame);
+            tick (10);
+        }
+
+        EXPECT_EQ (view->getTimerInterval(), 33) << "a moving spectrum keeps the full rate";
+
+        tick (40);
+        EXPECT_EQ (view->getTimerInterval(), 100) << "resting again";
+
+        view->stopTimer();
+        tick (40);
+        EXPECT_FALSE (view->isTimerRunning()) << "a stopped timer stays stopped";
+    }
+
     //==============================================================================
     // On a real window: a host that hides the window it embeds the editor in, or an editor that is
     // hidden inside its window.
@@ -400,8 +430,10 @@ namespace
         for (const auto& c : hidingCases)
         {
             embedView ({ bell, notch });
+            view->startTimer (33); // running, but ticked by the test
             c.show (*this, false);
             tick (4); // an unmapped window is found within a few ticks
+            EXPECT_EQ (view->getTimerInterval(), 250) << c.name << ": hidden, the tick looks less often";
 
             setBand (*processor, 0, [] (auto& b) { b.gain = -7.0f; });
             test::setParameter (*processor, "power", 0.0f);
@@ -416,6 +448,8 @@ namespace
             EXPECT_TRUE (areas.containsRectangle (graphPanel())) << c.name;
             EXPECT_TRUE (areas.containsRectangle (inspectorPanel())) << c.name;
             EXPECT_DOUBLE_EQ (Access::gainKnob (*view).getValue(), -7.0) << c.name << ": the knobs follow at once";
+            EXPECT_EQ (view->getTimerInterval(), 33) << c.name;
+            view->stopTimer();
 
             test::setParameter (*processor, "power", 1.0f);
             TearDown();

@@ -46,8 +46,9 @@ void VornaEqualizerGUI::rememberPaintedScenes()
     paintedPanelScene = readPanelScene();
 }
 
-void VornaEqualizerGUI::repaintWhatChanged (bool everything)
+bool VornaEqualizerGUI::repaintWhatChanged (bool everything)
 {
+    auto asked = false;
     const auto graphScene = graph.readScene();
 
     if (everything || ! graphScene.paintsLike (paintedGraphScene))
@@ -55,6 +56,7 @@ void VornaEqualizerGUI::repaintWhatChanged (bool everything)
         paintedGraphScene = graphScene;
         paintedSpectrum = graph.readSpectrum();
         graph.repaint();
+        asked = true;
     }
     else if (graphScene.powerOn)
     {
@@ -65,6 +67,7 @@ void VornaEqualizerGUI::repaintWhatChanged (bool everything)
         {
             graph.repaint (graph.getSpectrumArea (spectrum, paintedSpectrum));
             paintedSpectrum = spectrum;
+            asked = true;
         }
     }
 
@@ -74,12 +77,34 @@ void VornaEqualizerGUI::repaintWhatChanged (bool everything)
     // the inspector's layout, the selected band's type, the reveal and the power, the graph's panel
     // only with the power.
     if (everything || panelScene.powerOn != paintedPanelScene.powerOn)
+    {
         repaintPanel (graphPanelBounds);
+        asked = true;
+    }
 
     if (everything || ! (panelScene == paintedPanelScene))
+    {
         repaintPanel (inspectorPanelBounds);
+        asked = true;
+    }
 
     paintedPanelScene = panelScene;
+    return asked;
+}
+
+void VornaEqualizerGUI::followChanges (bool changed)
+{
+    // While something moves the tick runs at its full rate; after a second of rest it looks less
+    // often, and the first change it sees brings the full rate back.
+    quietTicks = changed ? 0 : quietTicks + 1;
+    setTickInterval (quietTicks < ticksBeforeResting ? tickMilliseconds : restingTickMilliseconds);
+}
+
+void VornaEqualizerGUI::setTickInterval (int milliseconds)
+{
+    // A stopped timer stays stopped (a view that is ticked by hand).
+    if (isTimerRunning() && getTimerInterval() != milliseconds)
+        startTimer (milliseconds);
 }
 
 void VornaEqualizerGUI::repaintPanel (juce::Rectangle<float> panel)

@@ -106,7 +106,7 @@ VornaEqualizerGUI::VornaEqualizerGUI (VornaEqualizerAudioProcessor& p)
 
     // A new view is painted whole when it is first shown.
     rememberPaintedScenes();
-    startTimer (33);
+    startTimer (tickMilliseconds);
 }
 
 VornaEqualizerGUI::~VornaEqualizerGUI()
@@ -164,6 +164,7 @@ void VornaEqualizerGUI::timerCallback()
     if (isHiddenFromUser())
     {
         repaintEverythingWhenShown = true;
+        setTickInterval (hiddenTickMilliseconds);
         return;
     }
 
@@ -198,7 +199,8 @@ void VornaEqualizerGUI::timerCallback()
         syncSelectedBandControls();
 
     updateControlStates();
-    repaintWhatChanged (std::exchange (repaintEverythingWhenShown, false));
+    const auto askedForRepaint = repaintWhatChanged (std::exchange (repaintEverythingWhenShown, false));
+    followChanges (askedForRepaint);
 }
 
 int VornaEqualizerGUI::getInspectorLayoutMode() const

@@ -414,8 +414,14 @@ private:
 
     /** Asks to repaint what is drawn differently from what the tick last asked to be painted (or
         everything): the whole graph when its scene changed, else its plot when only the spectrum
-        moved; the inspector panel when its scene changed, the graph panel too when power did. */
-    void repaintWhatChanged (bool everything);
+        moved; the inspector panel when its scene changed, the graph panel too when power did.
+        True when it asked for anything. */
+    bool repaintWhatChanged (bool everything);
+
+    /** Sets the tick's rate from whether it saw a change: the full rate while things change and for
+        a second after, then the resting rate. */
+    void followChanges (bool changed);
+    void setTickInterval (int milliseconds);
     void repaintPanel (juce::Rectangle<float> panel);
 
     /** Takes what is shown now as what was last asked to be painted. */
@@ -493,6 +499,13 @@ private:
                            rangeCaptionBounds, attackCaptionBounds, releaseCaptionBounds;
 
     BrandLogoNameOver brandLogo;
+
+    // The tick: every 33 ms while anything changes; at rest, after a second without a change, every
+    // 100 ms (a change from outside shows within a tenth of a second, then at the full rate); while
+    // hidden every 250 ms.
+    static constexpr int tickMilliseconds = 33, restingTickMilliseconds = 100, hiddenTickMilliseconds = 250;
+    static constexpr int ticksBeforeResting = 1000 / tickMilliseconds;
+    int quietTicks = 0;
 
     // What the tick last asked to be painted; while the view is hidden the tick does nothing and
     // the first tick it is seen again repaints everything.
