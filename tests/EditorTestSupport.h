@@ -77,6 +77,9 @@ struct VornaEqualizerGUITestAccess
     static const juce::Image& picture (const View& view) { return view.picture; }
 
     // The graph
+    /** Off, the graph draws every paint itself: no picture kept between paints. */
+    static void setGraphPicture (Graph& graph, bool on) { graph.usesPicture = on; }
+    static const LayeredPicture& graphPicture (const Graph& graph) { return graph.picture; }
     static int hoveredBandIndex (const Graph& graph) { return graph.hoveredBandIndex; }
     static int draggedBandIndex (const Graph& graph) { return graph.draggedBandIndex; }
     static PlotArea plotArea (const Graph& graph) { return graph.getPlotArea(); }

@@ -80,6 +80,9 @@ namespace
             test::setParameter (processor, "power", state.powerOn ? 1.0f : 0.0f);
             view = std::make_unique<View> (processor);
             view->stopTimer();
+
+            // The graph keeps a picture of its own, whose tests are its own: here it draws itself.
+            Access::setGraphPicture (Access::graph (*view), false);
             Access::setDynamicRevealAmount (*view, state.revealAmount);
             view->setBounds (0, 0, width, height);
             view->resized();

@@ -141,21 +141,31 @@ namespace
         EXPECT_TRUE (recorder->areas().isEmpty()) << recorder->areas().getBounds().toString();
     }
 
-    TEST_F (RepaintFixture, AMovingSpectrumRepaintsOnlyThePlot)
+    TEST_F (RepaintFixture, AMovingSpectrumRepaintsOnlyWhereItMoved)
     {
         makeView ({ bell, notch });
         settle();
+        auto& graph = Access::graph (*view);
 
         for (int frame = 0; frame < 3; ++frame)
         {
+            const auto before = graph.getShownSpectrum();
             playNoise (0.1f + 0.3f * (float) frame);
             const auto areas = tickAndRecord();
 
             ASSERT_FALSE (areas.isEmpty()) << "the spectrum moved";
             EXPECT_TRUE (spectrumArea().contains (areas.getBounds())) << areas.getBounds().toString()
                                                                        << " beyond the plot " << spectrumArea().toString();
-            EXPECT_TRUE (areas.containsRectangle (spectrumArea().withTop (areas.getBounds().getY())))
-                << "across the plot, down to its bottom";
+
+            // Just the strips where the spectrum was drawn differently.
+            auto change = graph.getSpectrumChange (before, graph.readSpectrum());
+            change.offsetAll (graph.getPosition());
+
+            for (const auto& area : change)
+                EXPECT_TRUE (areas.containsRectangle (area)) << area.toString() << " moved but was not asked for";
+
+            for (const auto& area : areas)
+                EXPECT_TRUE (change.containsRectangle (area)) << area.toString() << " asked for but did not move";
         }
 
         EXPECT_FALSE (spectrumArea().intersects (inspectorPanel()));

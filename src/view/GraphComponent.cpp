@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/BandDesign.h"
@@ -24,6 +26,11 @@ namespace
 
     /** A spectrum point moved by less than this (pixels) draws the same. */
     constexpr float unseenSpectrumMove = 1.0f / 16.0f;
+
+    /** The width of the strips in which a moving spectrum is drawn again (pixels): narrow enough
+        that a strip reaches little above and below where the outline moved, wide enough that the
+        strips are few. */
+    constexpr int spectrumStripWidth = 64;
 
     juce::PathStrokeType curvedStroke (float width)
     {
@@ -142,6 +149,7 @@ namespace
 Graph::GraphComponent (VornaEqualizerGUI& ownerView)
     : owner (ownerView)
 {
+    shownSpectrum = readSpectrum();
 }
 
 Graph::~GraphComponent()
@@ -217,57 +225,168 @@ Graph::Spectrum Graph::readSpectrum() const
     return spectrum;
 }
 
-bool Graph::isDrawnApart (const Spectrum& a, const Spectrum& b) const noexcept
+float Graph::getSpectrumReach() const noexcept
 {
-    const auto plot = getPlotArea();
-
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::abs (plot.spectrumDbToY (a[i]) - plot.spectrumDbToY (b[i])) >= unseenSpectrumMove)
-            return true;
-
-    return false;
+    // The outline's round caps and joints reach half its width beyond its points, its edge pixels
+    // one more.
+    return 0.5f * spectrumOutlineWidth * (float) owner.getWidth() + 1.0f;
 }
 
 juce::Rectangle<int> Graph::getSpectrumArea() const
 {
-    // The outline's round caps and joints reach half its width beyond the plot, its edge pixels
-    // one more.
-    const auto reach = 0.5f * spectrumOutlineWidth * (float) owner.getWidth() + 1.0f;
-    return getPlotArea().toRectangle().expanded (reach).getSmallestIntegerContainer().getIntersection (getLocalBounds());
+    return getPlotArea().toRectangle().expanded (getSpectrumReach()).getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
-juce::Rectangle<int> Graph::getSpectrumArea (const Spectrum& a, const Spectrum& b) const
+juce::Range<int> Graph::getSpectrumPointsReaching (const PlotArea& plot, float left, float right) const noexcept
 {
-    // Levels are drawn higher up the louder they are: the highest point is the loudest.
-    const auto loudest = juce::jmax (*std::max_element (a.begin(), a.end()), *std::max_element (b.begin(), b.end()));
-    const auto reach = 0.5f * spectrumOutlineWidth * (float) owner.getWidth() + 1.0f;
-    const auto top = (int) std::floor (getPlotArea().spectrumDbToY (loudest) - reach);
-    const auto whole = getSpectrumArea();
-    return whole.withTop (juce::jlimit (whole.getY(), whole.getBottom(), top));
+    // The points stand evenly across the plot. A span is reached by the points within it, the
+    // lines from their neighbours on either side, and the outline around those within its reach;
+    // one more point on each side keeps rounding out of it.
+    constexpr auto numPoints = OutputAnalyser::numPoints;
+    const auto spacing = plot.width / (float) (numPoints - 1);
+    const auto margin = getSpectrumReach() + spacing;
+
+    if (! (spacing > 0.0f))
+        return { 0, numPoints };
+
+    const auto first = (int) std::floor ((left - margin - plot.left) / spacing) - 1;
+    const auto last = (int) std::ceil ((right + margin - plot.left) / spacing) + 1;
+    return { juce::jlimit (0, numPoints, first), juce::jlimit (0, numPoints, last + 1) };
+}
+
+juce::RectangleList<int> Graph::getSpectrumChange (const Spectrum& from, const Spectrum& to) const
+{
+    const auto plot = getPlotArea();
+    const auto area = getSpectrumArea();
+    const auto reach = getSpectrumReach();
+    juce::RectangleList<int> change;
+
+    // Below both outlines the fill's colour depends on the height alone, above both lies the
+    // background: only between them, and within the outline's reach of either, does a pixel change.
+    for (auto left = area.getX(); left < area.getRight(); left += spectrumStripWidth)
+    {
+        const auto right = juce::jmin (left + spectrumStripWidth, area.getRight());
+        const auto points = getSpectrumPointsReaching (plot, (float) left, (float) right);
+        auto moved = false;
+        auto top = std::numeric_limits<float>::max();
+        auto bottom = std::numeric_limits<float>::lowest();
+
+        for (auto i = points.getStart(); i < points.getEnd(); ++i)
+        {
+            const auto before = plot.spectrumDbToY (from[(size_t) i]), after = plot.spectrumDbToY (to[(size_t) i]);
+            moved = moved || std::abs (before - after) >= unseenSpectrumMove;
+            top = juce::jmin (top, before, after);
+            bottom = juce::jmax (bottom, before, after);
+        }
+
+        if (! moved)
+            continue;
+
+        const auto strip = juce::Rectangle<int>::leftTopRightBottom (left, (int) std::floor (top - reach),
+                                                                     right, (int) std::ceil (bottom + reach));
+        change.addWithoutMerging (strip.getIntersection (area));
+    }
+
+    return change;
 }
 
 //==============================================================================
+bool Graph::PictureInputs::drawsLike (const PictureInputs& other) const noexcept
+{
+    return width == other.width && height == other.height && scale == other.scale && viewWidth == other.viewWidth
+        && scene.paintsLike (other.scene);
+}
+
 void Graph::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const auto powerOn = owner.isPowerOn();
-    const auto cornerSize = getCornerSize();
-
-    const auto top = juce::Colour (powerOn ? 0xFF0A1117 : 0xFF000000);
-    const auto bottom = juce::Colour (powerOn ? 0xFF050A0F : 0xFF000000);
-    fillPanelBackground (g, getWidth(), getHeight(), juce::ColourGradient (top, 0.5f * w, 0.0f, bottom, 0.5f * w, h, false), cornerSize);
-
-    if (! powerOn)
+    if (! owner.isPowerOn())
     {
-        g.setColour (juce::Colour (0x08FFFFFF));
-        g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), cornerSize, 1.0f);
+        drawPowerOff (g);
         return;
     }
 
+    if (paintFromPicture (g))
+        return;
+
+    drawBackground (g);
+    drawSpectrum (g, shownSpectrum);
+    drawAboveSpectrum (g);
+}
+
+bool Graph::paintFromPicture (juce::Graphics& g)
+{
+    // At a whole-number scale every pixel of the graph is a whole block of device pixels, so the
+    // picture lands on the device grid just as the drawing would.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! usesPicture || scale < 1.0f || scale != std::floor (scale) || getWidth() <= 0 || getHeight() <= 0)
+    {
+        picture.clear();
+        pictureInputs.reset();
+        return false;
+    }
+
+    const PictureInputs inputs { getWidth(), getHeight(), (int) scale, owner.getWidth(), readScene() };
+
+    if (pictureInputs.has_value() && inputs.drawsLike (*pictureInputs))
+    {
+        const auto change = getSpectrumChange (pictureSpectrum, shownSpectrum);
+
+        if (! change.isEmpty())
+        {
+            const auto spectrum = shownSpectrum;
+            picture.redrawWithin (change, [this, &spectrum] (juce::Graphics& context, juce::Rectangle<int> area)
+                                  { drawSpectrum (context, spectrum, area); });
+            pictureSpectrum = spectrum;
+        }
+    }
+    else
+    {
+        // A scene that changes with every paint (bands moving) is cheaper drawn than kept: the
+        // picture is drawn once a scene has been painted twice.
+        if (! lastDrawnInputs.has_value() || ! inputs.drawsLike (*lastDrawnInputs))
+        {
+            lastDrawnInputs = inputs;
+            return false;
+        }
+
+        const auto spectrum = shownSpectrum;
+        picture.redraw (getWidth(), getHeight(), (int) scale,
+                        [this] (juce::Graphics& context) { drawBackground (context); },
+                        [this, &spectrum] (juce::Graphics& context, juce::Rectangle<int>) { drawSpectrum (context, spectrum); },
+                        [this] (juce::Graphics& context) { drawAboveSpectrum (context); });
+        pictureInputs = inputs;
+        pictureSpectrum = spectrum;
+    }
+
+    picture.drawTo (g);
+    return true;
+}
+
+void Graph::drawPowerOff (juce::Graphics& g) const
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto cornerSize = getCornerSize();
+
+    fillPanelBackground (g, getWidth(), getHeight(), juce::ColourGradient (juce::Colour (0xFF000000), 0.5f * w, 0.0f,
+                                                                           juce::Colour (0xFF000000), 0.5f * w, h, false), cornerSize);
+    g.setColour (juce::Colour (0x08FFFFFF));
+    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), cornerSize, 1.0f);
+}
+
+void Graph::drawBackground (juce::Graphics& g) const
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    fillPanelBackground (g, getWidth(), getHeight(), juce::ColourGradient (juce::Colour (0xFF0A1117), 0.5f * w, 0.0f,
+                                                                           juce::Colour (0xFF050A0F), 0.5f * w, h, false), getCornerSize());
+}
+
+void Graph::drawAboveSpectrum (juce::Graphics& g)
+{
     const auto plot = getPlotArea();
 
-    drawSpectrum (g, plot);
     drawGrid (g, plot.toRectangle());
     drawCurves (g, plot.toRectangle());
 
@@ -287,20 +406,27 @@ void Graph::paint (juce::Graphics& g)
         drawHint (g, plot);
 }
 
-void Graph::drawSpectrum (juce::Graphics& g, const PlotArea& plot) const
+void Graph::drawSpectrum (juce::Graphics& g, const Spectrum& spectrum, std::optional<juce::Rectangle<int>> area) const
 {
     constexpr auto numPoints = OutputAnalyser::numPoints;
-    auto& audioProcessor = owner.getProcessor();
+    const auto plot = getPlotArea();
+
+    // Within an area, the points that reach into it draw there what all of them draw.
+    const auto points = area.has_value() ? getSpectrumPointsReaching (plot, (float) area->getX(), (float) area->getRight())
+                                         : juce::Range<int> (0, numPoints);
+
+    if (points.getLength() < 2)
+        return;
 
     juce::Path fill, outline;
-    fill.preallocateSpace (3 * (numPoints + 3));
-    outline.preallocateSpace (3 * numPoints);
+    fill.preallocateSpace (3 * (points.getLength() + 3));
+    outline.preallocateSpace (3 * points.getLength());
 
-    for (int i = 0; i < numPoints; ++i)
+    for (auto i = points.getStart(); i < points.getEnd(); ++i)
     {
         const juce::Point<float> point { plot.frequencyToX (OutputAnalyser::pointFrequency (i)),
-                                         plot.spectrumDbToY (audioProcessor.getSpectrumDb (i)) };
-        if (i == 0)
+                                         plot.spectrumDbToY (spectrum[(size_t) i]) };
+        if (i == points.getStart())
         {
             fill.startNewSubPath (point.x, plot.bottom());
             outline.startNewSubPath (point);
@@ -313,7 +439,7 @@ void Graph::drawSpectrum (juce::Graphics& g, const PlotArea& plot) const
         fill.lineTo (point);
     }
 
-    fill.lineTo (plot.frequencyToX (OutputAnalyser::pointFrequency (numPoints - 1)), plot.bottom());
+    fill.lineTo (plot.frequencyToX (OutputAnalyser::pointFrequency (points.getEnd() - 1)), plot.bottom());
     fill.closeSubPath();
 
     g.setGradientFill (plotGradient (plot, owner.getPaletteColour (spectrumFillTopColour),

@@ -51,7 +51,11 @@ void VornaEqualizerGUI::paint (juce::Graphics& g)
     }
 
     const juce::Graphics::ScopedSaveState state (g);
-    excludeGraphInterior (g);
+
+    // A repaint within the graph (its moving spectrum) leaves the view nothing to draw; excluding
+    // the graph from a clip of many areas would cost more than the repaint itself.
+    if (excludeGraphInterior (g))
+        return;
 
     if (! drawFromPicture (g))
     {
@@ -156,18 +160,24 @@ void VornaEqualizerGUI::redrawPicture (const PaintInputs& inputs)
     pictureInputs = getPaintInputs (inputs.scale) == inputs ? inputs : PaintInputs {};
 }
 
-void VornaEqualizerGUI::excludeGraphInterior (juce::Graphics& g) const
+bool VornaEqualizerGUI::excludeGraphInterior (juce::Graphics& g) const
 {
     if (! graph.isVisible() || graph.getAlpha() < 1.0f)
-        return;
+        return false;
 
     // The graph fills its rounded panel with opaque colours before anything else; whatever the view
     // draws below that is hidden. Its rounded corners are not opaque, and a pixel at the panel's edge
     // may be covered only in part where the scale puts the edge between device pixels.
     const auto area = graph.getBounds();
     const auto corner = (int) std::ceil (graph.getCornerSize()) + 1;
-    g.excludeClipRegion (area.reduced (corner, 1));
-    g.excludeClipRegion (area.reduced (1, corner));
+    const auto wide = area.reduced (corner, 1), tall = area.reduced (1, corner);
+
+    if (wide.contains (g.getClipBounds()) || tall.contains (g.getClipBounds()))
+        return true;
+
+    g.excludeClipRegion (wide);
+    g.excludeClipRegion (tall);
+    return false;
 }
 
 void VornaEqualizerGUI::drawBackdrop (juce::Graphics& g) const

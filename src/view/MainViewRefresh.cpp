@@ -42,7 +42,6 @@ bool VornaEqualizerGUI::isHiddenFromUser()
 void VornaEqualizerGUI::rememberPaintedScenes()
 {
     paintedGraphScene = graph.readScene();
-    paintedSpectrum = graph.readSpectrum();
     paintedPanelScene = readPanelScene();
 }
 
@@ -54,19 +53,24 @@ bool VornaEqualizerGUI::repaintWhatChanged (bool everything)
     if (everything || ! graphScene.paintsLike (paintedGraphScene))
     {
         paintedGraphScene = graphScene;
-        paintedSpectrum = graph.readSpectrum();
+        graph.setShownSpectrum (graph.readSpectrum());
         graph.repaint();
         asked = true;
     }
     else if (graphScene.powerOn)
     {
-        // Only the spectrum moved: the rest of the graph stays as it is.
+        // Only the spectrum moved: the rest of the graph stays as it is, and so does the spectrum
+        // where it did not move.
         const auto spectrum = graph.readSpectrum();
+        const auto change = graph.getSpectrumChange (graph.getShownSpectrum(), spectrum);
 
-        if (graph.isDrawnApart (spectrum, paintedSpectrum))
+        if (! change.isEmpty())
         {
-            graph.repaint (graph.getSpectrumArea (spectrum, paintedSpectrum));
-            paintedSpectrum = spectrum;
+            graph.setShownSpectrum (spectrum);
+
+            for (const auto& area : change)
+                graph.repaint (area);
+
             asked = true;
         }
     }

@@ -12,6 +12,7 @@
 #include "PluginProcessor.h"
 #include "view/BrandLogoNameOver.h"
 #include "view/HoverTooltip.h"
+#include "view/LayeredPicture.h"
 #include "view/NativeWindowVisibility.h"
 #include "view/PlotArea.h"
 
@@ -125,15 +126,20 @@ public:
         Scene readScene() const;
         Spectrum readSpectrum() const;
 
-        /** Whether two spectra are drawn apart: some point a sixteenth of a pixel or more away. */
-        bool isDrawnApart (const Spectrum&, const Spectrum&) const noexcept;
+        /** The spectrum the graph shows: the one it was made with, then the last one set. */
+        const Spectrum& getShownSpectrum() const noexcept { return shownSpectrum; }
+
+        /** Makes the graph show this spectrum from its next paint; asks for no repaint. */
+        void setShownSpectrum (const Spectrum& spectrum) noexcept { shownSpectrum = spectrum; }
 
         /** The part of the graph that the spectrum and its outline can cover. */
         juce::Rectangle<int> getSpectrumArea() const;
 
-        /** The part of the graph that either spectrum and its outline cover: from above the higher
-            of their highest points down to the plot's bottom. */
-        juce::Rectangle<int> getSpectrumArea (const Spectrum&, const Spectrum&) const;
+        /** Where the graph is drawn differently with one spectrum than with the other: upright
+            strips across the plot, each from above the higher to below the lower of the two
+            outlines within it. Empty when no point of them is drawn a sixteenth of a pixel or more
+            apart from the other. */
+        juce::RectangleList<int> getSpectrumChange (const Spectrum& from, const Spectrum& to) const;
 
     private:
         friend struct VornaEqualizerGUITestAccess;
@@ -141,7 +147,26 @@ public:
         /** The plot area for the graph's current size and the owner's width. */
         PlotArea getPlotArea() const;
 
-        void drawSpectrum (juce::Graphics&, const PlotArea&) const;
+        /** The graph's painting in its three layers: the panel's background, the spectrum over it
+            (only what reaches into an area of the graph, when one is given), and the grid, curves,
+            nodes and hint over both. */
+        void drawBackground (juce::Graphics&) const;
+        void drawSpectrum (juce::Graphics&, const Spectrum&, std::optional<juce::Rectangle<int>> area = {}) const;
+        void drawAboveSpectrum (juce::Graphics&);
+        void drawPowerOff (juce::Graphics&) const;
+
+        /** Paints from the picture, first drawn again where what it shows changed; false (nothing
+            painted) where the context's device pixels are not whole pixels of the graph, and for
+            the first paint of a scene, which draws itself (while the bands move, each paint has a
+            scene of its own). */
+        bool paintFromPicture (juce::Graphics&);
+
+        /** How far the spectrum's outline and its edge pixels reach around its points. */
+        float getSpectrumReach() const noexcept;
+
+        /** The spectrum's points whose lines, fill or outline reach into a span of columns. */
+        juce::Range<int> getSpectrumPointsReaching (const PlotArea&, float left, float right) const noexcept;
+
         void drawCurves (juce::Graphics&, juce::Rectangle<float> plot);
 
         /** The active bands as the curves see them, in slot order. */
@@ -173,7 +198,26 @@ public:
         /** Ends a node drag: commits its "Move Band" transaction and forgets the dragged slot. */
         void endNodeDrag();
 
+        /** What the picture is drawn from: the graph's size, the scale of its device pixels, the
+            view's width and the scene. */
+        struct PictureInputs
+        {
+            int width = 0, height = 0, scale = 0, viewWidth = 0;
+            Scene scene;
+
+            bool drawsLike (const PictureInputs&) const noexcept;
+        };
+
         VornaEqualizerGUI& owner;
+        Spectrum shownSpectrum {};
+
+        // The painting kept between paints, and what it was drawn from; the inputs of the last
+        // paint drawn without it. Off, every paint draws itself (as the tests compare with).
+        bool usesPicture = true;
+        LayeredPicture picture;
+        std::optional<PictureInputs> pictureInputs, lastDrawnInputs;
+        Spectrum pictureSpectrum {};
+
         int hoveredBandIndex = -1;
         int draggedBandIndex = -1;
         VornaEqualizerAudioProcessor::StateGeneration dragStateGeneration = 0;
@@ -383,8 +427,9 @@ private:
     bool drawFromPicture (juce::Graphics&);
     void redrawPicture (const PaintInputs&);
 
-    /** Keeps drawing away from what the graph covers with its opaque background anyway. */
-    void excludeGraphInterior (juce::Graphics&) const;
+    /** Keeps drawing away from what the graph covers with its opaque background anyway; true when
+        that leaves nothing to draw. */
+    bool excludeGraphInterior (juce::Graphics&) const;
     void drawPanelChrome (juce::Graphics&, juce::Rectangle<float> area, bool isGraphPanel) const;
     void drawEmptyState (juce::Graphics&) const;
     juce::String getSelectedBandTypeTitle() const;
@@ -413,8 +458,8 @@ private:
     bool isHiddenFromUser();
 
     /** Asks to repaint what is drawn differently from what the tick last asked to be painted (or
-        everything): the whole graph when its scene changed, else its plot when only the spectrum
-        moved; the inspector panel when its scene changed, the graph panel too when power did.
+        everything): the whole graph when its scene changed, else where the spectrum moved when
+        only it moved; the inspector panel when its scene changed, the graph panel too when power did.
         True when it asked for anything. */
     bool repaintWhatChanged (bool everything);
 
@@ -513,7 +558,6 @@ private:
     static constexpr int ticksBetweenWindowChecks = 4;
     int ticksSinceWindowCheck = 0;
     GraphComponent::Scene paintedGraphScene;
-    GraphComponent::Spectrum paintedSpectrum {};
     PanelScene paintedPanelScene;
     bool repaintEverythingWhenShown = false;
 

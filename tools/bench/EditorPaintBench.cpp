@@ -7,8 +7,8 @@
 // times what one tick really repaints: the view within the areas its timer asks to repaint,
 // children included, with the spectrum and the Dynamic bands' gains moving (the graph), while the
 // dynamic zone slides (the inspector's part of the view's picture redrawn each time) and with no
-// Dynamic band (the plot alone); what a change of power repaints (the graph and both panels);
-// and a whole paint right after a resize (the whole picture redrawn). Times are the CPU time of
+// Dynamic band (only where the spectrum moved); what a change of power repaints (the graph and
+// both panels); and a whole paint right after a resize (the whole picture redrawn). Times are the CPU time of
 // the painting thread, so that other work on the machine inflates them less.
 //
 // Usage: VornaEditorPaintBench [paints-per-figure] [default|largest]
@@ -294,7 +294,7 @@ namespace
             tickArea = tickRepaintArea (view);
         }));
 
-        // No Dynamic band: only the spectrum moves, and only the plot is repainted.
+        // No Dynamic band: only the spectrum moves, and only where it moved is repainted.
         for (int slot = 0; slot < Processor::numBandSlots; ++slot)
         {
             auto band = processor.getBandSnapshot (slot).parameters;
