@@ -79,22 +79,31 @@ namespace
         return screenshot::paint (*editor);
     }
 
-    /** Shows the tooltip of the view's first band-type button that is visible. */
+    /** Shows the tooltip of the view's first band-type button that is visible, as the pointer
+        resting on it does: the editor goes on the desktop, and the pointer moves onto the button. */
     void showTypeTooltip (VornaEqualizerGUI& view)
     {
-        juce::TooltipWindow* tooltips = nullptr;
         juce::Button* typeButton = nullptr;
 
         for (auto* child : view.getChildren())
-        {
-            if (auto* window = dynamic_cast<juce::TooltipWindow*> (child))
-                tooltips = window;
-            else if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child); toggle != nullptr && toggle->getTooltip().isNotEmpty() && toggle->isVisible())
+            if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child); toggle != nullptr && toggle->getTooltip().isNotEmpty() && toggle->isVisible())
                 typeButton = typeButton == nullptr ? toggle : typeButton;
-        }
 
-        if (tooltips != nullptr && typeButton != nullptr)
-            tooltips->displayTip (view.localPointToGlobal (typeButton->getBounds().getBottomRight()), typeButton->getTooltip());
+        auto* window = view.getTopLevelComponent();
+
+        if (typeButton == nullptr || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            return;
+
+        window->setVisible (true);
+        window->addToDesktop (0);
+        auto* peer = window->getPeer();
+        const auto pointer = peer->globalToLocal (view.localPointToGlobal (typeButton->getBounds().getCentre()).toFloat());
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pointer, {}, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+
+        for (auto* child : view.getChildren())
+            if (auto* tooltips = dynamic_cast<juce::TooltipWindow*> (child))
+                tooltips->displayTip (view.localPointToGlobal (typeButton->getBounds().getBottomRight()), typeButton->getTooltip());
     }
 }
 
