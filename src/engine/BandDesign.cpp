@@ -11,13 +11,12 @@ namespace
 
     float clampedFrequency (float frequency, double sampleRate) noexcept
     {
-        const auto f = frequency < 20.0f ? 20.0f : std::min (frequency, 20000.0f);
-        return std::min (f, maximumDesignFrequency (sampleRate));
+        return std::min (BandLimits::frequency.limit (frequency), maximumDesignFrequency (sampleRate));
     }
 
     float clampedQ (float q) noexcept
     {
-        return q < 0.2f ? 0.2f : std::min (q, 12.0f);
+        return BandLimits::q.limit (q);
     }
 
     std::uint32_t bitsOf (float value) noexcept

@@ -32,17 +32,8 @@ BandParameters limitedForStore (const BandParameters& in) noexcept
     out.range = BandLimits::range.limit (finiteOr (in.range, defaults.range));
     out.attack = BandLimits::attack.limit (finiteOr (in.attack, defaults.attack));
     out.release = BandLimits::release.limit (finiteOr (in.release, defaults.release));
-
-    if (isPassFilter (in.type))
-    {
-        out.gain = 0.0f;
-        out.mode = BandMode::Static;
-    }
-    else
-    {
-        out.gain = BandLimits::gain.limit (finiteOr (in.gain, defaults.gain));
-    }
-
+    out.gain = BandLimits::gain.limit (finiteOr (in.gain, defaults.gain));
+    applyPassFilterRule (out);
     return out;
 }
 
@@ -50,11 +41,8 @@ BandParameters limitedForRestore (const BandParameters& in) noexcept
 {
     auto out = limitedForStore (in);
     out.type = effectiveType (static_cast<int> (in.type));
-    out.mode = (static_cast<int> (in.mode) == 1 && ! isPassFilter (out.type)) ? BandMode::Dynamic
-                                                                              : BandMode::Static;
-    if (isPassFilter (out.type))
-        out.gain = 0.0f;
-
+    out.mode = static_cast<int> (in.mode) == 1 ? BandMode::Dynamic : BandMode::Static;
+    applyPassFilterRule (out);
     return out;
 }
 

@@ -70,6 +70,17 @@ constexpr bool isPassFilter (BandType type) noexcept
     return type == BandType::HighPass || type == BandType::LowPass;
 }
 
+/** The pass filters have no gain and are always Static: a record of one gets gain 0 and mode
+    Static, whatever it held. */
+inline void applyPassFilterRule (BandParameters& band) noexcept
+{
+    if (isPassFilter (band.type))
+    {
+        band.gain = 0.0f;
+        band.mode = BandMode::Static;
+    }
+}
+
 /** The type the chain and the graph process: anything outside 1..5 counts as Bell. */
 constexpr BandType effectiveType (int storedType) noexcept
 {

@@ -133,10 +133,12 @@ namespace
                               / (denominatorRe * denominatorRe + denominatorIm * denominatorIm);
             }
 
-            if (! (powerProduct > 0.0))
-                return -18.0f;
+            constexpr auto axis = PlotArea::gainAxis;
 
-            return (float) juce::jlimit (-18.0, 18.0, 10.0 * std::log10 (powerProduct));
+            if (! (powerProduct > 0.0))
+                return axis.minimum;
+
+            return (float) juce::jlimit ((double) axis.minimum, (double) axis.maximum, 10.0 * std::log10 (powerProduct));
         }
 
     private:
@@ -453,7 +455,7 @@ void Graph::drawSpectrum (juce::Graphics& g, const Spectrum& spectrum, std::opti
 void Graph::drawGrid (juce::Graphics& g, juce::Rectangle<float> plotRectangle) const
 {
     static constexpr float freqs[] { 20.0f, 40.0f, 80.0f, 160.0f, 320.0f, 640.0f, 1250.0f, 2500.0f, 5000.0f, 10000.0f, 20000.0f };
-    static constexpr float gains[] { -18.0f, -12.0f, -6.0f, 0.0f, 6.0f, 12.0f, 18.0f };
+    constexpr auto gainLineSpacing = 6.0f;
 
     const auto plot = PlotArea::fromRectangle (plotRectangle);
     const auto W = (float) owner.getWidth();
@@ -477,7 +479,8 @@ void Graph::drawGrid (juce::Graphics& g, juce::Rectangle<float> plotRectangle) c
         g.setColour (lineColour);
     }
 
-    for (const auto gain : gains)
+    // A line every 6 dB across the gain axis, from its bottom.
+    for (auto gain = PlotArea::gainAxis.minimum; gain <= PlotArea::gainAxis.maximum; gain += gainLineSpacing)
     {
         const auto y = plot.gainToY (gain);
 

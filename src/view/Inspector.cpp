@@ -3,6 +3,10 @@
 #include "view/KnobValueText.h"
 #include "view/PlotArea.h"
 
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace
@@ -11,6 +15,21 @@ namespace
     constexpr auto bandTypeIdProperty = "bandTypeId";
 
     const juce::Colour knobTextColour { 0xE0CEE4EE };
+
+    /** A limit as the decimal number it is written as (0.2, not the 0.200000003 that 0.2f holds),
+        so that a knob's ends are the round numbers its texts show. */
+    double asWritten (float value)
+    {
+        std::array<char, 32> text {};
+        const auto end = std::to_chars (text.data(), text.data() + text.size(), value).ptr;
+        return std::strtod (std::string (text.data(), end).c_str(), nullptr);
+    }
+
+    /** A knob's range: the band field's limits, in steps of the interval. */
+    void setRange (juce::Slider& knob, const BandLimits::Range& limits, double interval)
+    {
+        knob.setRange (asWritten (limits.minimum), asWritten (limits.maximum), interval);
+    }
 
     /** A type button's "bandTypeId", limited to the six types. */
     int bandTypeIdOf (const juce::Component& button)
@@ -53,15 +72,15 @@ void VornaEqualizerGUI::configureKnobs()
     configureSlider (attackSlider, formatAttackText, parseMillisecondText);
     configureSlider (releaseSlider, formatReleaseText, parseMillisecondText);
 
-    frequencySlider.setRange (20.0, 20000.0, 0.01);
+    setRange (frequencySlider, BandLimits::frequency, 0.01);
     frequencySlider.setSkewFactorFromMidPoint (1000.0);
-    gainSlider.setRange (-18.0, 18.0, 0.01);
-    qSlider.setRange (0.2, 12.0, 0.001);
+    setRange (gainSlider, BandLimits::gain, 0.01);
+    setRange (qSlider, BandLimits::q, 0.001);
     qSlider.setSkewFactorFromMidPoint (2.0);
-    thresholdSlider.setRange (-60.0, 0.0, 0.01);
-    rangeSlider.setRange (-18.0, 18.0, 0.01);
-    attackSlider.setRange (1.0, 250.0, 0.01);
-    releaseSlider.setRange (5.0, 900.0, 0.01);
+    setRange (thresholdSlider, BandLimits::threshold, 0.01);
+    setRange (rangeSlider, BandLimits::range, 0.01);
+    setRange (attackSlider, BandLimits::attack, 0.01);
+    setRange (releaseSlider, BandLimits::release, 0.01);
 
     for (auto* knob : getKnobs())
         addAndMakeVisible (*knob);
@@ -122,11 +141,7 @@ void VornaEqualizerGUI::applyInspectorToSelectedBand()
         }
     }
 
-    if (isPassFilter (band.type))
-    {
-        band.mode = BandMode::Static;
-        band.gain = 0.0f;
-    }
+    applyPassFilterRule (band);
 
     if (knobGestureStateGeneration.has_value())
     {
@@ -336,13 +351,7 @@ int VornaEqualizerGUI::addBandAtPosition (juce::Point<float> position, BandType 
     band.q = 1.0f;
     band.type = type;
     band.mode = isDefaultModeDynamic() ? BandMode::Dynamic : BandMode::Static;
-
-    if (isPassFilter (type))
-    {
-        band.mode = BandMode::Static;
-        band.gain = 0.0f;
-    }
-
+    applyPassFilterRule (band);
     return processor.addBand (band);
 }
 

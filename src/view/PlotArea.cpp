@@ -15,12 +15,20 @@ PlotArea PlotArea::forGraph (float graphWidth, float graphHeight, float viewWidt
     return area;
 }
 
+namespace
+{
+    constexpr auto lowestFrequency = PlotArea::frequencyAxis.minimum, highestFrequency = PlotArea::frequencyAxis.maximum;
+    constexpr auto lowestGain = PlotArea::gainAxis.minimum, highestGain = PlotArea::gainAxis.maximum;
+    constexpr auto floorLevel = PlotArea::spectrumAxis.minimum, ceilingLevel = PlotArea::spectrumAxis.maximum;
+}
+
 float PlotArea::frequencyToX (float frequency) const noexcept
 {
-    if (! (frequency >= 20.0f))
+    if (! (frequency >= lowestFrequency))
         return left;
 
-    return left + width * std::log (juce::jmin (frequency, 20000.0f) / 20.0f) / std::log (1000.0f);
+    return left + width * std::log (juce::jmin (frequency, highestFrequency) / lowestFrequency)
+                          / std::log (highestFrequency / lowestFrequency);
 }
 
 float PlotArea::xToFrequency (float x) const noexcept
@@ -29,17 +37,17 @@ float PlotArea::xToFrequency (float x) const noexcept
     const auto t = width > 0.0f ? (x - left) / width : 0.0f;
 
     if (! (t >= 0.0f))
-        return 20.0f;
+        return lowestFrequency;
 
-    return 20.0f * std::pow (1000.0f, juce::jmin (t, 1.0f));
+    return lowestFrequency * std::pow (highestFrequency / lowestFrequency, juce::jmin (t, 1.0f));
 }
 
 float PlotArea::gainToY (float gainDb) const noexcept
 {
-    if (! (gainDb >= -18.0f))
+    if (! (gainDb >= lowestGain))
         return bottom();
 
-    return top + height * (18.0f - juce::jmin (gainDb, 18.0f)) / 36.0f;
+    return top + height * (highestGain - juce::jmin (gainDb, highestGain)) / (highestGain - lowestGain);
 }
 
 float PlotArea::yToGain (float y) const noexcept
@@ -47,17 +55,17 @@ float PlotArea::yToGain (float y) const noexcept
     const auto t = height > 0.0f ? (y - top) / height : 0.0f;
 
     if (! (t >= 0.0f))
-        return 18.0f;
+        return highestGain;
 
-    return 18.0f - 36.0f * juce::jmin (t, 1.0f);
+    return highestGain - (highestGain - lowestGain) * juce::jmin (t, 1.0f);
 }
 
 float PlotArea::spectrumDbToY (float levelDb) const noexcept
 {
-    if (! (levelDb >= -84.0f))
+    if (! (levelDb >= floorLevel))
         return bottom();
 
-    return top + height * (6.0f - juce::jmin (levelDb, 6.0f)) / 90.0f;
+    return top + height * (ceilingLevel - juce::jmin (levelDb, ceilingLevel)) / (ceilingLevel - floorLevel);
 }
 
 juce::String frequencyGridLabel (float frequency)

@@ -3,12 +3,18 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "engine/BandModel.h"
+#include "engine/OutputAnalyser.h"
 
 /** The graph's plot area and the mappings between its coordinates and frequency, gain and spectrum
     level. Frequencies run logarithmically from 20 Hz to 20 kHz across the width, gains from +18 dB
-    at the top to -18 dB at the bottom, spectrum levels from +6 dB to -84 dB. */
+    at the top to -18 dB at the bottom, spectrum levels from +6 dB to -84 dB (the axes below). */
 struct PlotArea
 {
+    /** The axes: the band limits of frequency and gain, and the analyser's range of levels. */
+    static constexpr BandLimits::Range frequencyAxis = BandLimits::frequency;
+    static constexpr BandLimits::Range gainAxis = BandLimits::gain;
+    static constexpr BandLimits::Range spectrumAxis { OutputAnalyser::floorDb, OutputAnalyser::ceilingDb };
+
     float left = 0.0f, top = 0.0f, width = 0.0f, height = 0.0f;
 
     /** The plot area of a graph of the given size inside a main view of the given width. */
