@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 
 #include "TestSupport.h"
+#include "engine/FloatBits.h"
 
 using namespace test;
 using Maker = juce::dsp::IIR::ArrayCoefficients<float>;
@@ -108,13 +108,6 @@ TEST (BandDesign, ExtremeBandsPlayFiniteAudioAtEveryRate)
 
 namespace
 {
-    std::uint32_t bitsOf (float value)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        return bits;
-    }
-
     void expectSameBits (const NormalisedBiquad& a, const NormalisedBiquad& b, const std::string& what)
     {
         for (size_t i = 0; i < a.size(); ++i)

@@ -16,13 +16,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <random>
 
 #include "ReferenceChain.h"
 #include "TestSupport.h"
+#include "engine/FloatBits.h"
 
 namespace
 {
@@ -30,13 +30,6 @@ namespace
     constexpr double minimumWorstSampleBelowPeakDb = 80.0;
     constexpr float dynamicGainToleranceDb = 1.0e-3f;
     constexpr float spectrumToleranceDb = 0.002f;
-
-    std::uint32_t bitsOf (float value)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        return bits;
-    }
 
     /** Equal bits; two NaNs count as equal whatever their payloads, which no arithmetic promises. */
     bool sameValue (float a, float b)

@@ -6,13 +6,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <algorithm>
 #include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/FloatBits.h"
 #include "engine/LaneMath.h"
 
 namespace
@@ -27,13 +27,6 @@ namespace
     {
         const auto* flag = std::getenv ("VORNA_EXHAUSTIVE_CHECKS");
         return flag != nullptr && std::string (flag) == "1";
-    }
-
-    float floatOf (std::uint32_t bits)
-    {
-        float value;
-        std::memcpy (&value, &bits, sizeof (value));
-        return value;
     }
 
     /** |result - exact| in units of the last place of the exact value as a float. */
@@ -109,13 +102,6 @@ namespace
             thread.join();
 
         return *std::max_element (worst.begin(), worst.end(), [] (const Worst& a, const Worst& b) { return a.ulps < b.ulps; });
-    }
-
-    std::uint32_t bitsOf (float value)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        return bits;
     }
 
     constexpr std::uint32_t smallestSubnormalBits = 1, largestFiniteBits = 0x7f7fffff;

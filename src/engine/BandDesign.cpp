@@ -1,8 +1,8 @@
 #include "engine/BandDesign.h"
 
 #include <cmath>
-#include <cstring>
 
+#include "engine/FloatBits.h"
 #include "engine/LaneMath.h"
 
 namespace
@@ -17,13 +17,6 @@ namespace
     float clampedQ (float q) noexcept
     {
         return BandLimits::q.limit (q);
-    }
-
-    std::uint32_t bitsOf (float value) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        return bits;
     }
 
     bool usesGain (BandType type) noexcept

@@ -1,16 +1,6 @@
 #include "engine/BandSlot.h"
 
-#include <cstring>
-
-namespace
-{
-    std::uint32_t bitsOf (float value) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        return bits;
-    }
-}
+#include "engine/FloatBits.h"
 
 bool BandSlot::Cached::changes (float key, double rate) noexcept
 {

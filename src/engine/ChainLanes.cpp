@@ -1,18 +1,9 @@
 #include "engine/ChainLanes.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
-namespace
-{
-    std::uint32_t bitsOf (float value) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        return bits;
-    }
-}
+#include "engine/FloatBits.h"
 
 template <int width>
 int ChainLanes<width>::chunkLength (const Block& block, int chunk) const noexcept
