@@ -1,11 +1,9 @@
 #include "frame/FrameLooks.h"
 
-#include <cmath>
+#include "ui/PixelRounding.h"
 
 namespace
 {
-    int roundHalfAway (float value) noexcept { return (int) std::round (value); }
-
     const juce::Colour panelOutlineColour (0xff384452);
 }
 

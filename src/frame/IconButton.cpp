@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ui/PixelRounding.h"
+
 namespace
 {
     const juce::Colour textPanelColour (0xff181e24);
@@ -137,7 +139,7 @@ void IconButton::paintTextMode (juce::Graphics& g, bool highlighted, bool down, 
     const auto spanLeft = 0.5f + 0.1f * box.getWidth();
     const auto spanWidth = juce::jmax (0.0f, 0.8f * box.getWidth());
     const auto textWidth = font.getStringWidthFloat (labelText);
-    const auto textLeft = (int) std::round (spanLeft + (spanWidth - textWidth) / 2.0f);
+    const auto textLeft = roundHalfAway (spanLeft + (spanWidth - textWidth) / 2.0f);
 
     g.setFont (font);
     g.setColour (colours.label);

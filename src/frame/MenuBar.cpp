@@ -1,15 +1,13 @@
 #include "frame/MenuBar.h"
 
-#include <cmath>
 #include <limits>
 
 #include "assets/SettingsIcon.h"
+#include "ui/PixelRounding.h"
 #include "view/PopupMenuDismissal.h"
 
 namespace
 {
-    int roundHalfAway (float value) noexcept { return (int) std::round (value); }
-
     const juce::String presetMenuMark = juce::String::fromUTF8 ("  \xe2\x96\xbe"); // two spaces and U+25BE
 
     constexpr int factoryIdBase = 1000;

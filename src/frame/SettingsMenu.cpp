@@ -1,6 +1,6 @@
 #include "frame/MenuBar.h"
 
-#include <cmath>
+#include "ui/PixelRounding.h"
 
 namespace
 {
@@ -31,7 +31,7 @@ juce::PopupMenu MenuBar::buildSettingsMenu()
 
 int MenuBar::getSettingsMenuMinimumWidth() const noexcept
 {
-    return (int) std::round (juce::jmax (2.8f * (float) getHeight(), 130.0f));
+    return roundHalfAway (juce::jmax (2.8f * (float) getHeight(), 130.0f));
 }
 
 void MenuBar::showSettingsMenu()

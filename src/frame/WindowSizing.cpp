@@ -1,14 +1,9 @@
 #include "frame/WindowSizing.h"
 
-#include <cmath>
+#include "ui/PixelRounding.h"
 
 namespace WindowSizing
 {
-    int roundHalfAway (double value) noexcept
-    {
-        return (int) std::round (value);
-    }
-
     double aspectRatio (const AppData& data) noexcept
     {
         const auto ratio = (double) data.aspectRatio;
@@ -86,7 +81,7 @@ namespace WindowSizing
     int menuBarHeightFor (int editorHeight, const AppData& data) noexcept
     {
         // Single precision, as the bar's own layout.
-        return (int) std::round ((float) editorHeight * data.menuBarHeightFraction);
+        return roundHalfAway ((float) editorHeight * data.menuBarHeightFraction);
     }
 
     bool isTooSmallToKeep (int width, int height, const AppData& data) noexcept

@@ -8,8 +8,8 @@
     size and when a size is worth keeping. Pure functions of the display's usable area and the
     product record, so that any screen can be tried without one.
 
-    Two roundings appear and are not interchangeable: roundHalfAway (halves away from zero) and
-    juce::roundToInt (halves to the even neighbour). */
+    Two roundings appear and are not interchangeable: roundHalfAway (halves away from zero, in
+    ui/PixelRounding.h) and juce::roundToInt (halves to the even neighbour). */
 namespace WindowSizing
 {
     struct Size
@@ -24,9 +24,6 @@ namespace WindowSizing
     {
         int minWidth = 1, minHeight = 1, maxWidth = 1, maxHeight = 1;
     };
-
-    /** Nearest integer, halves away from zero. */
-    int roundHalfAway (double value) noexcept;
 
     /** The record's aspect ratio in double precision, 0.1 at least (and 0.1 for NaN). */
     double aspectRatio (const AppData&) noexcept;

@@ -8,6 +8,7 @@
 
 #include "engine/BandDesign.h"
 #include "engine/OutputAnalyser.h"
+#include "ui/PixelRounding.h"
 #include "view/GradientRows.h"
 
 using Graph = VornaEqualizerGUI::GraphComponent;
@@ -50,12 +51,6 @@ namespace
     {
         const auto x = plot.left + 0.5f * plot.width;
         return juce::ColourGradient (top, x, plot.top, bottom, x, plot.bottom(), false);
-    }
-
-    /** Half to the even neighbour is not what pixel positions want: halves go away from zero. */
-    int roundHalfAway (float value) noexcept
-    {
-        return (int) std::round (value);
     }
 
     /** Fills a rounded panel of the given size with an opaque vertical gradient, exactly as

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/PixelRounding.h"
+
 using Graph = VornaEqualizerGUI::GraphComponent;
 
 namespace
@@ -231,7 +233,7 @@ juce::PopupMenu VornaEqualizerGUI::createGraphContextMenu (int hitBandIndex)
 
 void VornaEqualizerGUI::showGraphContextMenu (juce::Point<float> position, int hitBandIndex)
 {
-    const juce::Point<int> pixel { (int) std::round (position.x), (int) std::round (position.y) };
+    const juce::Point<int> pixel { roundHalfAway (position.x), roundHalfAway (position.y) };
     const auto options = juce::PopupMenu::Options().withTargetScreenArea (graph.localAreaToGlobal (juce::Rectangle<int> (pixel.x, pixel.y, 1, 1)));
 
     createGraphContextMenu (hitBandIndex)
