@@ -1,5 +1,6 @@
 #include "frame/FrameLooks.h"
 
+#include "ui/Drawing.h"
 #include "ui/PixelRounding.h"
 
 namespace
@@ -85,7 +86,7 @@ void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
             tick.lineTo (box.getX() + 0.43f * side, box.getY() + 0.78f * side);
             tick.lineTo (box.getX() + 0.82f * side, box.getY() + 0.24f * side);
             g.setColour (juce::Colour (0xf0f5faff));
-            g.strokePath (tick, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            Drawing::strokeCurved (g, tick, 1.8f);
         }
 
         const auto shift = juce::jmin (textWidth, reserve);

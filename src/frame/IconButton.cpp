@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/Drawing.h"
 #include "ui/PixelRounding.h"
 
 namespace
@@ -252,7 +253,7 @@ void IconButton::paintArrowTile (juce::Graphics& g, juce::Rectangle<float> area,
     const ArrowBox arrow { box.getX(), box.getY(), boxSide, mirrored };
     const auto body = arrowBody (arrow);
     const auto head = arrowHead (arrow);
-    const juce::PathStrokeType stroke (0.095f * boxSide, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const auto stroke = Drawing::curvedStroke (0.095f * boxSide);
     const auto shadowOffset = juce::AffineTransform::translation (0.0f, 0.025f * boxSide);
 
     g.setColour (colours.shadow);

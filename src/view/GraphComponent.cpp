@@ -8,6 +8,7 @@
 
 #include "engine/BandDesign.h"
 #include "engine/OutputAnalyser.h"
+#include "ui/Drawing.h"
 #include "ui/PixelRounding.h"
 #include "view/GradientRows.h"
 
@@ -32,11 +33,6 @@ namespace
         that a strip reaches little above and below where the outline moved, wide enough that the
         strips are few. */
     constexpr int spectrumStripWidth = 64;
-
-    juce::PathStrokeType curvedStroke (float width)
-    {
-        return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    }
 
     /** The sample rate the curves are computed at: the processor's once playback is prepared,
         else 44100 Hz; in single precision, as the filters' design takes it. */
@@ -444,7 +440,7 @@ void Graph::drawSpectrum (juce::Graphics& g, const Spectrum& spectrum, std::opti
     g.fillPath (fill);
 
     g.setColour (owner.getPaletteColour (spectrumLineColour));
-    g.strokePath (outline, curvedStroke (spectrumOutlineWidth * (float) owner.getWidth()));
+    g.strokePath (outline, Drawing::curvedStroke (spectrumOutlineWidth * (float) owner.getWidth()));
 }
 
 void Graph::drawGrid (juce::Graphics& g, juce::Rectangle<float> plotRectangle) const
@@ -614,7 +610,7 @@ void Graph::drawCurves (juce::Graphics& g, juce::Rectangle<float> plotRectangle)
         const auto stroke = [pixelScale] (const juce::Path& path, float width)
         {
             juce::Path outline;
-            curvedStroke (width).createStrokedPath (outline, path, {}, pixelScale);
+            Drawing::curvedStroke (width).createStrokedPath (outline, path, {}, pixelScale);
             return outline;
         };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ui/Drawing.h"
 #include "view/GradientRows.h"
 
 namespace
@@ -27,12 +28,6 @@ namespace
         return { juce::Colour (0x06FFFFFF), juce::Colour (0x04FFFFFF), juce::Colour (0x58000000), juce::Colour (0x0AFFFFFF),
                  juce::Colour (0x22000000), juce::Colour (0x09FFFFFF), juce::Colour (0xFF767A7E), juce::Colour (0x08FFFFFF),
                  0, 0, juce::Colour (0x0E32363A), juce::Colour (0x07363A3E) };
-    }
-
-    void fillVertical (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, juce::Colour bottom, float corner)
-    {
-        g.setGradientFill (juce::ColourGradient (top, area.getCentreX(), area.getY(), bottom, area.getCentreX(), area.getBottom(), false));
-        g.fillRoundedRectangle (area, corner);
     }
 
     bool hasArea (juce::Rectangle<float> area) noexcept
@@ -276,7 +271,7 @@ void VornaEqualizerGUI::drawEmptyState (juce::Graphics& g) const
     const auto width = (float) getWidth();
     const auto card = emptyStateBounds.reduced (0.004f * width, 0.002f * width);
 
-    fillVertical (g, card, juce::Colour (0x10FFFFFF), juce::Colour (0x34000000), 0.011f * width);
+    Drawing::fillVerticalGradient (g, card, juce::Colour (0x10FFFFFF), juce::Colour (0x34000000), 0.011f * width);
     g.setColour (juce::Colour (0x12FFFFFF));
     g.drawRoundedRectangle (card, 0.011f * width, 1.0f);
 
@@ -299,7 +294,7 @@ void VornaEqualizerGUI::drawPanelChrome (juce::Graphics& g, juce::Rectangle<floa
     const auto powerOn = isPowerOn();
     const auto colours = panelColoursFor (powerOn);
 
-    fillVertical (g, area, isGraphPanel ? colours.graphPanelTop : colours.inspectorPanelTop, colours.panelBottom, 0.012f * width);
+    Drawing::fillVerticalGradient (g, area, isGraphPanel ? colours.graphPanelTop : colours.inspectorPanelTop, colours.panelBottom, 0.012f * width);
 
     if (isGraphPanel && powerOn)
     {
@@ -340,7 +335,7 @@ void VornaEqualizerGUI::drawInspectorZone (juce::Graphics& g, juce::Rectangle<fl
     const auto colours = panelColoursFor (powerOn);
     const auto card = area.reduced (0.0025f * width, 0.0015f * width);
 
-    fillVertical (g, card, powerOn ? colour.withAlpha (colours.zoneTopAlpha) : colours.zoneTopOff, colours.zoneBottom, 0.01f * width);
+    Drawing::fillVerticalGradient (g, card, powerOn ? colour.withAlpha (colours.zoneTopAlpha) : colours.zoneTopOff, colours.zoneBottom, 0.01f * width);
     g.setColour (colours.zoneOutline);
     g.drawRoundedRectangle (card, 0.01f * width, 1.0f);
 

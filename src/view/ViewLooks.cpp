@@ -1,17 +1,11 @@
 #include "view/VornaEqualizerGUI.h"
 
+#include "ui/Drawing.h"
+
 using View = VornaEqualizerGUI;
 
 namespace
 {
-    const juce::PathStrokeType::JointStyle curved = juce::PathStrokeType::curved;
-    const juce::PathStrokeType::EndCapStyle rounded = juce::PathStrokeType::rounded;
-
-    void strokeCurvedAndRounded (juce::Graphics& g, const juce::Path& path, float thickness)
-    {
-        g.strokePath (path, juce::PathStrokeType (thickness, curved, rounded));
-    }
-
     /** The button's bounds less half a pixel on each side, so a one-pixel outline sits on pixels. */
     juce::Rectangle<float> outlineBox (const juce::Component& button) noexcept
     {
@@ -37,13 +31,6 @@ namespace
             return base.brighter (pressedAmount);
 
         return highlighted ? base.brighter (hoverAmount) : base;
-    }
-
-    void fillVerticalGradient (juce::Graphics& g, juce::Rectangle<float> box, juce::Colour top, juce::Colour bottom,
-                               float corner)
-    {
-        g.setGradientFill (juce::ColourGradient (top, box.getX(), box.getY(), bottom, box.getX(), box.getBottom(), false));
-        g.fillRoundedRectangle (box, corner);
     }
 
     // The rotary travel, clockwise from 12 o'clock: from lower left (1.2 pi) to lower right (2.8 pi).
@@ -126,14 +113,14 @@ void View::RotaryLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y,
     juce::Path track;
     track.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, rotaryStart, rotaryEnd, true);
     g.setColour (knobColours.track);
-    strokeCurvedAndRounded (g, track, 0.034f * diameter);
+    Drawing::strokeCurved (g, track, 0.034f * diameter);
 
     juce::Path value;
     value.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, rotaryStart, angle, true);
     g.setColour (knobColours.valueGlow);
-    strokeCurvedAndRounded (g, value, 0.08f * diameter);
+    Drawing::strokeCurved (g, value, 0.08f * diameter);
     g.setColour (knobColours.valueArc);
-    strokeCurvedAndRounded (g, value, 0.026f * diameter);
+    Drawing::strokeCurved (g, value, 0.026f * diameter);
 
     juce::Path pointer;
     pointer.addRoundedRectangle (-1.8f, -0.38f * faceSide, 3.6f, 0.38f * faceSide, 1.4f);
@@ -172,7 +159,7 @@ void View::ButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::But
 
     const auto box = outlineBox (button);
     const auto corner = cornerFor (owner);
-    fillVerticalGradient (g, box, base.brighter (0.08f), base.darker (0.12f), corner);
+    Drawing::fillVerticalGradient (g, box, base.brighter (0.08f), base.darker (0.12f), corner);
 
     g.setColour (! enabled ? juce::Colour (0x0CFFFFFF)
                  : lit     ? owner.getPaletteColour (accentLightColour).withAlpha ((juce::uint8) 0xD6)
@@ -206,7 +193,7 @@ void View::DefaultModeButtonLookAndFeel::drawButtonBackground (juce::Graphics& g
                                            enabled, down, highlighted, 0.1f, 0.05f);
 
     const auto box = outlineBox (button);
-    fillVerticalGradient (g, box, base.brighter (0.1f), base.darker (0.18f), 6.5f);
+    Drawing::fillVerticalGradient (g, box, base.brighter (0.1f), base.darker (0.18f), 6.5f);
 
     g.setColour (lit ? juce::Colour (0xE0DAF2FB) : powerOn ? juce::Colour (0x5888A4B2) : juce::Colour (0x5452585E));
     g.fillRoundedRectangle ({ 0.5f, 0.5f, juce::jmax (0.045f * box.getWidth(), 2.0f), box.getHeight() }, 5.5f);
@@ -308,7 +295,7 @@ void View::BandTypeButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce:
                                            enabled, down, highlighted, 0.08f, 0.05f);
 
     const auto corner = cornerFor (owner);
-    fillVerticalGradient (g, box, base.brighter (0.1f), base.darker (0.12f), corner);
+    Drawing::fillVerticalGradient (g, box, base.brighter (0.1f), base.darker (0.12f), corner);
 
     g.setColour (! enabled ? juce::Colour (0x0CFFFFFF)
                  : active  ? owner.getPaletteColour (accentLightColour).withAlpha ((juce::uint8) 0xE0)
@@ -323,7 +310,7 @@ void View::BandTypeButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce:
                  : active  ? owner.getPaletteColour (accentLightColour)
                  : powerOn ? juce::Colour (0xFFDFECF3)
                            : juce::Colour (0xFF7A8086));
-    strokeCurvedAndRounded (g, bandTypeShape (type, icon), juce::jmax (1.4f, 0.03f * box.getWidth()));
+    Drawing::strokeCurved (g, bandTypeShape (type, icon), juce::jmax (1.4f, 0.03f * box.getWidth()));
 }
 
 //==============================================================================
@@ -358,8 +345,8 @@ void View::PowerButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::To
                  : highlighted ? juce::Colour (0xB8D0DCE4)
                                : juce::Colour (0x8FD0DCE4));
     const auto thickness = juce::jmax (1.8f, 0.11f * icon.getWidth());
-    strokeCurvedAndRounded (g, arc, thickness);
-    strokeCurvedAndRounded (g, bar, thickness);
+    Drawing::strokeCurved (g, arc, thickness);
+    Drawing::strokeCurved (g, bar, thickness);
 
     g.setColour (toggled ? owner.getPaletteColour (accentColour).withAlpha ((juce::uint8) 0x7A) : juce::Colour (0x10FFFFFF));
     g.drawRoundedRectangle (box, corner, 1.1f);
@@ -424,7 +411,7 @@ void View::DropdownLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce
         chevron.startNewSubPath (ax - 3.0f, cy - 4.0f);
         chevron.lineTo (ax + 2.0f, cy);
         chevron.lineTo (ax - 3.0f, cy + 4.0f);
-        strokeCurvedAndRounded (g, chevron, 1.2f);
+        Drawing::strokeCurved (g, chevron, 1.2f);
     }
 }
 
