@@ -1,36 +1,16 @@
 #include "view/VornaEqualizerGUI.h"
 
+#include "ui/ButtonBox.h"
 #include "ui/Drawing.h"
 
 using View = VornaEqualizerGUI;
 
 namespace
 {
-    /** The button's bounds less half a pixel on each side, so a one-pixel outline sits on pixels. */
-    juce::Rectangle<float> outlineBox (const juce::Component& button) noexcept
-    {
-        return { 0.5f, 0.5f, juce::jmax ((float) button.getWidth() - 1.0f, 0.0f),
-                             juce::jmax ((float) button.getHeight() - 1.0f, 0.0f) };
-    }
-
     /** Corner size of the view's buttons: a fraction of the main view's width. */
     float cornerFor (const View& view) noexcept
     {
         return (float) (0.005 * (double) view.getWidth());
-    }
-
-    /** A control's base colour, brightened while it is pressed or else while the pointer is over
-        it; a disabled control ignores both. */
-    juce::Colour brightenedByPointer (juce::Colour base, bool enabled, bool down, bool highlighted,
-                                      float pressedAmount, float hoverAmount)
-    {
-        if (! enabled)
-            return base;
-
-        if (down)
-            return base.brighter (pressedAmount);
-
-        return highlighted ? base.brighter (hoverAmount) : base;
     }
 
     // The rotary travel, clockwise from 12 o'clock: from lower left (1.2 pi) to lower right (2.8 pi).
@@ -147,25 +127,15 @@ juce::Label* View::RotaryLookAndFeel::createSliderTextBox (juce::Slider& slider)
 void View::ButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                     bool highlighted, bool down)
 {
-    const auto powerOn = owner.isPowerOn();
-    const auto enabled = button.isEnabled();
-    const auto lit = button.getToggleState() && powerOn;
+    const auto accent = owner.getPaletteColour (accentColour);
 
-    const auto base = brightenedByPointer (! enabled ? juce::Colour (0x70090D12)
-                                           : lit     ? owner.getPaletteColour (accentColour).darker (0.55f).withAlpha ((juce::uint8) 0xEB)
-                                           : powerOn ? juce::Colour (0xC4090F16)
-                                                     : juce::Colour (0xD60B0D10),
-                                           enabled, down, highlighted, 0.08f, 0.04f);
+    // Colours for disabled, lit, power on and power off.
+    const ButtonBox::Style style {
+        { juce::Colour (0x70090D12), accent.darker (0.55f).withAlpha ((juce::uint8) 0xEB), juce::Colour (0xC4090F16), juce::Colour (0xD60B0D10) },
+        { 0.08f, 0.04f, 0.08f, 0.12f },
+        { juce::Colour (0x0CFFFFFF), owner.getPaletteColour (accentLightColour).withAlpha ((juce::uint8) 0xD6), accent.withAlpha ((juce::uint8) 0x5C), juce::Colour (0x386C747C) } };
 
-    const auto box = outlineBox (button);
-    const auto corner = cornerFor (owner);
-    Drawing::fillVerticalGradient (g, box, base.brighter (0.08f), base.darker (0.12f), corner);
-
-    g.setColour (! enabled ? juce::Colour (0x0CFFFFFF)
-                 : lit     ? owner.getPaletteColour (accentLightColour).withAlpha ((juce::uint8) 0xD6)
-                 : powerOn ? owner.getPaletteColour (accentColour).withAlpha ((juce::uint8) 0x5C)
-                           : juce::Colour (0x386C747C));
-    g.drawRoundedRectangle (box, corner, 1.0f);
+    ButtonBox (button, owner.isPowerOn(), cornerFor (owner)).paint (g, style, highlighted, down);
 }
 
 void View::ButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
@@ -183,26 +153,21 @@ void View::DefaultModeButtonLookAndFeel::drawButtonBackground (juce::Graphics& g
                                                                bool highlighted, bool down)
 {
     const auto powerOn = owner.isPowerOn();
-    const auto enabled = button.isEnabled();
     const auto lit = button.getToggleState() && powerOn;
+    const ButtonBox box (button, powerOn, 6.5f);
 
-    const auto base = brightenedByPointer (! enabled ? juce::Colour (0x70080D12)
-                                           : lit     ? juce::Colour (0xE42C6580)
-                                           : powerOn ? juce::Colour (0xD60E171F)
-                                                     : juce::Colour (0xDC0B0E11),
-                                           enabled, down, highlighted, 0.1f, 0.05f);
+    // Colours for disabled, lit, power on and power off.
+    const ButtonBox::Style style {
+        { juce::Colour (0x70080D12), juce::Colour (0xE42C6580), juce::Colour (0xD60E171F), juce::Colour (0xDC0B0E11) },
+        { 0.1f, 0.05f, 0.1f, 0.18f },
+        { juce::Colour (0x0CFFFFFF), juce::Colour (0xDAE0F5FC), juce::Colour (0x6AAAC6D4), juce::Colour (0x4A60656C) } };
 
-    const auto box = outlineBox (button);
-    Drawing::fillVerticalGradient (g, box, base.brighter (0.1f), base.darker (0.18f), 6.5f);
+    box.fill (g, style, highlighted, down);
 
     g.setColour (lit ? juce::Colour (0xE0DAF2FB) : powerOn ? juce::Colour (0x5888A4B2) : juce::Colour (0x5452585E));
-    g.fillRoundedRectangle ({ 0.5f, 0.5f, juce::jmax (0.045f * box.getWidth(), 2.0f), box.getHeight() }, 5.5f);
+    g.fillRoundedRectangle ({ 0.5f, 0.5f, juce::jmax (0.045f * box.bounds.getWidth(), 2.0f), box.bounds.getHeight() }, 5.5f);
 
-    g.setColour (! enabled ? juce::Colour (0x0CFFFFFF)
-                 : lit     ? juce::Colour (0xDAE0F5FC)
-                 : powerOn ? juce::Colour (0x6AAAC6D4)
-                           : juce::Colour (0x4A60656C));
-    g.drawRoundedRectangle (box, 6.5f, 1.0f);
+    box.outline (g, style);
 }
 
 void View::DefaultModeButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
@@ -283,34 +248,24 @@ namespace
 
 void View::BandTypeButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
-    const auto box = outlineBox (button);
-    const auto powerOn = owner.isPowerOn();
-    const auto enabled = button.isEnabled();
-    const auto active = button.getToggleState() && powerOn;
+    const auto accent = owner.getPaletteColour (accentColour);
+    const auto accentLight = owner.getPaletteColour (accentLightColour);
 
-    const auto base = brightenedByPointer (! enabled ? juce::Colour (0x70080C11)
-                                           : active  ? owner.getPaletteColour (accentColour).darker (0.7f).withAlpha ((juce::uint8) 0xF0)
-                                           : powerOn ? juce::Colour (0xD00A1017)
-                                                     : juce::Colour (0xD6090B0D),
-                                           enabled, down, highlighted, 0.08f, 0.05f);
+    // Colours for disabled, lit (the selected type), power on and power off.
+    const ButtonBox::Style style {
+        { juce::Colour (0x70080C11), accent.darker (0.7f).withAlpha ((juce::uint8) 0xF0), juce::Colour (0xD00A1017), juce::Colour (0xD6090B0D) },
+        { 0.08f, 0.05f, 0.1f, 0.12f },
+        { juce::Colour (0x0CFFFFFF), accentLight.withAlpha ((juce::uint8) 0xE0), accent.withAlpha ((juce::uint8) 0x4C), juce::Colour (0x345C626A) } };
 
-    const auto corner = cornerFor (owner);
-    Drawing::fillVerticalGradient (g, box, base.brighter (0.1f), base.darker (0.12f), corner);
-
-    g.setColour (! enabled ? juce::Colour (0x0CFFFFFF)
-                 : active  ? owner.getPaletteColour (accentLightColour).withAlpha ((juce::uint8) 0xE0)
-                 : powerOn ? owner.getPaletteColour (accentColour).withAlpha ((juce::uint8) 0x4C)
-                           : juce::Colour (0x345C626A));
-    g.drawRoundedRectangle (box, corner, 1.0f);
+    const ButtonBox box (button, owner.isPowerOn(), cornerFor (owner));
+    box.paint (g, style, highlighted, down);
 
     const auto type = juce::jlimit (0, 5, (int) button.getProperties().getWithDefault ("bandTypeId", 0));
-    const auto icon = box.reduced (0.1f * box.getWidth(), 0.1f * box.getHeight());
+    const auto& bounds = box.bounds;
+    const auto icon = bounds.reduced (0.1f * bounds.getWidth(), 0.1f * bounds.getHeight());
 
-    g.setColour (! enabled ? juce::Colour (0x5CBECBD2)
-                 : active  ? owner.getPaletteColour (accentLightColour)
-                 : powerOn ? juce::Colour (0xFFDFECF3)
-                           : juce::Colour (0xFF7A8086));
-    Drawing::strokeCurved (g, bandTypeShape (type, icon), juce::jmax (1.4f, 0.03f * box.getWidth()));
+    g.setColour (ButtonBox::StateColours { juce::Colour (0x5CBECBD2), accentLight, juce::Colour (0xFFDFECF3), juce::Colour (0xFF7A8086) }[box.state]);
+    Drawing::strokeCurved (g, bandTypeShape (type, icon), juce::jmax (1.4f, 0.03f * bounds.getWidth()));
 }
 
 //==============================================================================
