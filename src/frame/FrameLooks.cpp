@@ -22,49 +22,13 @@ bool MenuBarLookAndFeel::isCheckBoxItem (const juce::String& text)
     return text.equalsIgnoreCase ("Make Default");
 }
 
-void MenuBarLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+void MenuBarLookAndFeel::drawPopupMenuItemContent (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                   const juce::Rectangle<int>& row, const juce::String& text,
+                                                   bool isTicked, bool hasSubMenu, juce::Colour textColour)
 {
-    const auto inner = juce::Rectangle<int> (1, 1, juce::jmax (0, width - 2), juce::jmax (0, height - 2)).toFloat();
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff101112), 0.0f,
-                                                       juce::Colour (0xff0f1011), (float) height));
-    g.fillRect (inner);
-    g.setColour (panelOutlineColour);
-    g.drawRect (inner, 1.0f);
-    g.setColour (juce::Colour (0xb44e4f51));
-    g.drawRect (juce::Rectangle<int> (3, 3, juce::jmax (0, width - 6), juce::jmax (0, height - 6)).toFloat(), 1.0f);
-}
-
-void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                            bool isSeparator, bool, bool isHighlighted, bool isTicked,
-                                            bool hasSubMenu, const juce::String& text, const juce::String&,
-                                            const juce::Drawable*, const juce::Colour*)
-{
-    if (isSeparator)
-    {
-        const auto left = area.getX() + 8;
-        const auto right = area.getRight() - 8;
-
-        if (right > left)
-        {
-            g.setColour (juce::Colour (0xff2a333d));
-            g.drawHorizontalLine (area.getY() + area.getHeight() / 2, (float) left, (float) right);
-        }
-
-        return;
-    }
-
-    const auto row = area.reduced (4, 1);
     const auto centreY = row.getY() + row.getHeight() / 2;
     const auto isCheckBox = isCheckBoxItem (text);
     const auto reserve = isCheckBox ? juce::roundToInt (0.9f * (float) area.getHeight()) : 0;
-    auto textColour = juce::Colour (0xf0e6eef2);
-
-    if (isHighlighted)
-    {
-        g.setColour (juce::Colour (0x28ffffff));
-        g.fillRect (row);
-        textColour = juce::Colours::white;
-    }
 
     auto textX = area.getX() + 16;
     auto textWidth = area.getWidth() - 8 >= 25 ? area.getWidth() - 32 : 0;
@@ -101,11 +65,7 @@ void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
     if (hasSubMenu)
     {
         const auto arrowX = (float) (row.getRight() - 14);
-        juce::Path chevron;
-        chevron.startNewSubPath (arrowX - 3.0f, (float) centreY - 4.0f);
-        chevron.lineTo (arrowX + 1.5f, (float) centreY);
-        chevron.lineTo (arrowX - 3.0f, (float) centreY + 4.0f);
-        g.strokePath (chevron, juce::PathStrokeType (1.4f));
+        g.strokePath (subMenuArrow (arrowX - 3.0f, arrowX + 1.5f, (float) centreY), juce::PathStrokeType (1.4f));
     }
 }
 
@@ -127,7 +87,7 @@ void MenuBarLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bo
                                                     int standardMenuItemHeight, int& idealWidth, int& idealHeight)
 {
     juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
-    idealHeight = isSeparator ? 6 : itemHeight;
+    idealHeight = isSeparator ? separatorHeight : itemHeight;
 }
 
 //==============================================================================

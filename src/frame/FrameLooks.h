@@ -2,11 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The look of the menu bar's popup menus: dark and flat, with text sized from the bar's height,
-    ticked items in bold and a check box for the "Make Default" item. */
-class MenuBarLookAndFeel : public juce::LookAndFeel_V4
+#include "ui/DarkPopupMenuLook.h"
+
+/** The look of the menu bar's popup menus: dark and flat (outlines within the panel's edges), with
+    text sized from the bar's height, ticked items in bold and a check box for the "Make Default"
+    item. */
+class MenuBarLookAndFeel : public DarkPopupMenuLook
 {
 public:
+    MenuBarLookAndFeel() noexcept : DarkPopupMenuLook (Outline::inside) {}
+
     float itemFontSize = 14.0f;
     float headerFontSize = 13.0f;
     int itemHeight = 30;
@@ -14,11 +19,6 @@ public:
     /** The three sizes for a menu bar of this height. */
     void setSizesForBarHeight (int barHeight) noexcept;
 
-    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
-    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area,
-                            bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                            const juce::String& text, const juce::String& shortcutKeyText,
-                            const juce::Drawable* icon, const juce::Colour* textColour) override;
     void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area,
                                      const juce::String& sectionName) override;
     juce::Font getPopupMenuFont() override;
@@ -27,6 +27,10 @@ public:
 
     /** The item drawn with a check box instead of bold text when ticked. */
     static bool isCheckBoxItem (const juce::String& text);
+
+protected:
+    void drawPopupMenuItemContent (juce::Graphics&, const juce::Rectangle<int>& area, const juce::Rectangle<int>& row,
+                                   const juce::String& text, bool isTicked, bool hasSubMenu, juce::Colour textColour) override;
 };
 
 /** The look of the preset dialogs: a dark box with a light outline, the message pushed down a

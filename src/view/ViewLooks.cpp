@@ -308,65 +308,19 @@ void View::PowerButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::To
 }
 
 //==============================================================================
-void View::DropdownLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+void View::DropdownLookAndFeel::drawPopupMenuItemContent (juce::Graphics& g, const juce::Rectangle<int>&,
+                                                          const juce::Rectangle<int>& row, const juce::String& text,
+                                                          bool, bool hasSubMenu, juce::Colour textColour)
 {
-    const juce::Rectangle<float> outer { 1.0f, 1.0f, juce::jmax ((float) width - 2.0f, 0.0f), juce::jmax ((float) height - 2.0f, 0.0f) };
-
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF101112), 0.0f, 0.0f,
-                                             juce::Colour (0xFF0F1011), 0.0f, (float) height, false));
-    g.fillRoundedRectangle (outer, 0.0f);
-
-    g.setColour (juce::Colour (0xFF384452));
-    g.drawRoundedRectangle (outer, 0.0f, 1.0f);
-
-    g.setColour (juce::Colour (0xB44E4F51));
-    g.drawRoundedRectangle ({ 3.0f, 3.0f, (float) width - 6.0f, (float) height - 6.0f }, 0.0f, 1.0f);
-}
-
-void View::DropdownLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                                   bool isSeparator, bool, bool isHighlighted, bool,
-                                                   bool hasSubMenu, const juce::String& text, const juce::String&,
-                                                   const juce::Drawable*, const juce::Colour*)
-{
-    if (isSeparator)
-    {
-        const auto left = area.getX() + 8;
-        const auto right = area.getRight() - 8;
-
-        if (right > left)
-        {
-            g.setColour (juce::Colour (0xFF2A333D));
-            g.drawHorizontalLine (area.getY() + area.getHeight() / 2, (float) left, (float) right);
-        }
-
-        return;
-    }
-
-    const auto r = area.reduced (4, 1);
-    auto textColour = juce::Colour (0xF0E6EEF2);
-
-    if (isHighlighted)
-    {
-        g.setColour (juce::Colour (0x28FFFFFF));
-        g.fillRect (r);
-        textColour = juce::Colour (0xFFFFFFFF);
-    }
-
     g.setColour (textColour);
     g.setFont (getPopupMenuFont());
-    g.drawText (text, juce::Rectangle<int> (r.getX(), r.getY(), hasSubMenu ? r.getWidth() - 16 : r.getWidth(), r.getHeight()),
+    g.drawText (text, juce::Rectangle<int> (row.getX(), row.getY(), hasSubMenu ? row.getWidth() - 16 : row.getWidth(), row.getHeight()),
                 juce::Justification::centredLeft, true);
 
     if (hasSubMenu)
     {
-        const auto ax = (float) (r.getRight() - 8);
-        const auto cy = (float) (r.getY() + r.getHeight() / 2);
-
-        juce::Path chevron;
-        chevron.startNewSubPath (ax - 3.0f, cy - 4.0f);
-        chevron.lineTo (ax + 2.0f, cy);
-        chevron.lineTo (ax - 3.0f, cy + 4.0f);
-        Drawing::strokeCurved (g, chevron, 1.2f);
+        const auto arrowX = (float) (row.getRight() - 8);
+        Drawing::strokeCurved (g, subMenuArrow (arrowX - 3.0f, arrowX + 2.0f, (float) (row.getY() + row.getHeight() / 2)), 1.2f);
     }
 }
 
@@ -381,5 +335,5 @@ void View::DropdownLookAndFeel::getIdealPopupMenuItemSize (const juce::String& t
     LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
 
     idealWidth = juce::roundToInt ((double) idealWidth * 1.3);
-    idealHeight = isSeparator ? 6 : juce::roundToInt (0.026f * (float) owner.getWidth());
+    idealHeight = isSeparator ? separatorHeight : juce::roundToInt (0.026f * (float) owner.getWidth());
 }

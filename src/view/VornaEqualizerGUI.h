@@ -10,6 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "PluginProcessor.h"
+#include "ui/DarkPopupMenuLook.h"
 #include "view/BrandLogoNameOver.h"
 #include "view/HoverTooltip.h"
 #include "view/LayeredPicture.h"
@@ -304,20 +305,20 @@ public:
         VornaEqualizerGUI& owner;
     };
 
-    /** The graph's context menu and its "Add Band" sub-menu. */
-    class DropdownLookAndFeel : public juce::LookAndFeel_V4
+    /** The graph's context menu and its "Add Band" sub-menu: the dark menus (outlines centred on
+        the panel's edges), with text sized from the view's width. */
+    class DropdownLookAndFeel : public DarkPopupMenuLook
     {
     public:
-        explicit DropdownLookAndFeel (VornaEqualizerGUI& ownerView) : owner (ownerView) {}
+        explicit DropdownLookAndFeel (VornaEqualizerGUI& ownerView) : DarkPopupMenuLook (Outline::onEdges), owner (ownerView) {}
 
-        void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
-        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area,
-                                bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
-                                bool hasSubMenu, const juce::String& text, const juce::String& shortcutKeyText,
-                                const juce::Drawable* icon, const juce::Colour* textColour) override;
         juce::Font getPopupMenuFont() override;
         void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                         int& idealWidth, int& idealHeight) override;
+
+    protected:
+        void drawPopupMenuItemContent (juce::Graphics&, const juce::Rectangle<int>& area, const juce::Rectangle<int>& row,
+                                       const juce::String& text, bool isTicked, bool hasSubMenu, juce::Colour textColour) override;
 
     private:
         VornaEqualizerGUI& owner;
