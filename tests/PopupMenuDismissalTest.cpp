@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
-#include "view/PopupMenuDismissal.h"
+#include "ui/ModalWindowDismissal.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "assets/SettingsIcon.h"
+#include "ui/ModalWindowDismissal.h"
 #include "ui/PixelRounding.h"
-#include "view/PopupMenuDismissal.h"
 
 namespace
 {

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ui/ModalWindowDismissal.h"
+
 namespace
 {
     constexpr int minimumDialogHeight = 175;
@@ -118,22 +120,7 @@ void MenuBar::closeDialogs()
     // Each open dialog answers 0 (as for "Cancel") a moment later, when the bar is gone: the name
     // dialogs' callbacks then delete them, the framework deletes the others. Their callbacks keep
     // the shared look alive until then.
-    auto& modalManager = *juce::ModalComponentManager::getInstance();
-    juce::Array<juce::Component::SafePointer<juce::Component>> dialogs;
-
-    for (int i = 0; i < modalManager.getNumModalComponents(); ++i)
-        if (auto* dialog = dynamic_cast<juce::AlertWindow*> (modalManager.getModalComponent (i)))
-            if (&dialog->getLookAndFeel() == dialogLookAndFeel.get())
-                dialogs.add (dialog);
-
-    for (auto& dialog : dialogs)
-    {
-        if (dialog == nullptr)
-            continue;
-
-        dialog->setVisible (false);
-        dialog->exitModalState (0);
-    }
+    closeDialogsDrawnWith (*dialogLookAndFeel);
 }
 
 void MenuBar::openNameDialog (const juce::String& title, const juce::String& message, const juce::String& buttonText,

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "assets/BrandMark.h"
-#include "view/PopupMenuDismissal.h"
+#include "ui/ModalWindowDismissal.h"
 
 namespace
 {
