@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "PluginProcessor.h"
-#include "../TestSupport.h"
+#include "TestSupport.h"
 #include "engine/FullStateTree.h"
 #include "engine/StateXml.h"
 

@@ -4,9 +4,8 @@
 
 #include "EditorCheckX11.h"
 #include "TemporaryHome.h"
+#include "XErrorHandler.h"
 #include "XEventQueue.h"
-
-#include "../../tests/XErrorHandler.h"
 
 namespace
 {

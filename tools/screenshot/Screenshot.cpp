@@ -9,8 +9,7 @@
 #include <random>
 
 #include "Screenshot.h"
-
-#include "../../tests/XErrorHandler.h"
+#include "XErrorHandler.h"
 
 namespace screenshot
 {
