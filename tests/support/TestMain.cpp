@@ -1,10 +1,21 @@
+#include "TestMain.h"
+
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
 
 namespace
 {
-    // The processor's parameter tree and undo history need the message manager to exist.
+    std::vector<void (*)()>& programStartFunctions()
+    {
+        static std::vector<void (*)()> functions;
+        return functions;
+    }
+
+    // Components, the processor's parameter tree and the undo history need the message manager.
     class JuceEnvironment : public ::testing::Environment
     {
     public:
@@ -16,8 +27,16 @@ namespace
     };
 }
 
+test::AtProgramStart::AtProgramStart (void (*function)())
+{
+    programStartFunctions().push_back (function);
+}
+
 int main (int argc, char** argv)
 {
+    for (auto* function : programStartFunctions())
+        function();
+
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
     return RUN_ALL_TESTS();
