@@ -1,31 +1,21 @@
 #include "Screenshot.h"
 
 #include "PluginEditor.h"
+#include "TestSupport.h"
 
 namespace
 {
     using Processor = VornaEqualizerAudioProcessor;
-    using Type = Processor::BandType;
-    using Mode = Processor::BandMode;
-
-    Processor::BandParameters band (Type type, float frequency, float gain, float q, Mode mode = Mode::Static)
-    {
-        Processor::BandParameters parameters;
-        parameters.active = true;
-        parameters.type = type;
-        parameters.frequency = frequency;
-        parameters.gain = gain;
-        parameters.q = q;
-        parameters.mode = mode;
-        return parameters;
-    }
+    using test::Type;
+    using test::Mode;
+    using test::makeBand;
 
     /** Three bands, the middle one Dynamic, with noise played through them. */
     void setUpThreeBands (Processor& processor)
     {
-        processor.setBandParametersDirect (0, band (Type::LowShelf, 120.0f, 4.0f, 0.8f));
-        processor.setBandParametersDirect (1, band (Type::Bell, 1800.0f, 6.0f, 1.4f, Mode::Dynamic));
-        processor.setBandParametersDirect (2, band (Type::HighPass, 40.0f, 0.0f, 0.7f));
+        processor.setBandParametersDirect (0, makeBand (Type::LowShelf, 120.0f, 4.0f, 0.8f));
+        processor.setBandParametersDirect (1, makeBand (Type::Bell, 1800.0f, 6.0f, 1.4f, Mode::Dynamic));
+        processor.setBandParametersDirect (2, makeBand (Type::HighPass, 40.0f, 0.0f, 0.7f));
         screenshot::playNoise (processor, 2.0);
     }
 
