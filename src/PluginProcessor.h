@@ -13,14 +13,15 @@
 #include "engine/OutputAnalyser.h"
 #include "engine/PresetManager.h"
 #include "engine/PresettableProcessor.h"
-#include "engine/StateSnapshot.h"
+#include "engine/StateHistory.h"
 
 /** The plug-in's audio processor: the four host parameters, the ten band slots and their hand-off
     to the audio thread, the filter chain, the output analyser, the current preset information, the
     full state with undo, and the factory and user presets. */
 class VornaEqualizerAudioProcessor : public juce::AudioProcessor,
                                      public PresettableProcessor,
-                                     private juce::AudioProcessorValueTreeState::Listener
+                                     private juce::AudioProcessorValueTreeState::Listener,
+                                     private StateHistory::Owner
 {
 public:
     using BandType = ::BandType;
@@ -185,13 +186,13 @@ private:
     static constexpr size_t numHostParameters = 4;
     static const std::array<const char*, numHostParameters> parameterIds;
 
-    class FullStateUndoAction;
     struct PreparedState;
     using ParameterFlags = std::array<bool, numHostParameters>;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    juce::ValueTree captureState() override;
+    void applyState (const juce::ValueTree& state) override;
     void discardUndoTransaction();
-    void stepThroughHistory (bool (juce::UndoManager::*canStep)() const, bool (juce::UndoManager::*step)());
     juce::ValueTree sanitisedParameterState (const juce::ValueTree& state);
     void prepareParameterValues (PreparedState& prepared) const;
     void applyPreparedState (PreparedState& prepared);
@@ -227,7 +228,6 @@ private:
     bool currentPresetIsUser = false;
     std::atomic<bool> currentPresetModified { false };
     std::atomic<bool> isRestoringState { false };
-    std::atomic<bool> isUndoRedoInProgress { false };
 
     std::atomic<bool> savedWindowSizeSet { false };
     std::atomic<float> savedWindowWidth { 960.0f };
@@ -238,10 +238,7 @@ private:
     // capture of a whole state; it is always taken before the callback lock, never inside it, and
     // never on the audio thread.
     juce::CriticalSection undoLock;
-    juce::UndoManager undoManager;
-    bool undoTransactionOpen = false;
-    StateSnapshot undoTransactionStartState;
-    StateSnapshot lastUndoSnapshot; // the newest snapshot taken or applied, which the next one shares with
+    StateHistory history { static_cast<StateHistory::Owner&> (*this) };
     std::atomic<StateGeneration> stateGeneration { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornaEqualizerAudioProcessor)

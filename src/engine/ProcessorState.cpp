@@ -12,57 +12,6 @@
 namespace Keys = FullStateTree::Keys;
 
 //==============================================================================
-/** One undo step: the full state when its transaction opened and when it closed. */
-class VornaEqualizerAudioProcessor::FullStateUndoAction : public juce::UndoableAction
-{
-public:
-    FullStateUndoAction (VornaEqualizerAudioProcessor& p, StateSnapshot before, StateSnapshot after)
-        : processor (p), beforeState (std::move (before)), afterState (std::move (after))
-    {
-    }
-
-    bool perform() override
-    {
-        if (isFirstPerform)
-        {
-            isFirstPerform = false;
-
-            // Recording the step: the state is already the after-state.
-            if (afterState.isValid())
-            {
-                const auto current = processor.createFullState();
-
-                if (current.isValid() && current.isEquivalentTo (afterState.toTree()))
-                    return true;
-            }
-        }
-
-        return apply (afterState);
-    }
-
-    bool undo() override { return apply (beforeState); }
-
-    int getSizeInUnits() override { return 1; }
-
-private:
-    bool apply (const StateSnapshot& state)
-    {
-        if (! state.isValid())
-            return false;
-
-        const auto wasRestoring = processor.isRestoringState.exchange (true);
-        processor.restoreFullState (state.toTree(), true);
-        processor.isRestoringState.store (wasRestoring);
-        processor.lastUndoSnapshot = state;
-        return true;
-    }
-
-    VornaEqualizerAudioProcessor& processor;
-    const StateSnapshot beforeState, afterState;
-    bool isFirstPerform = true;
-};
-
-//==============================================================================
 /** Everything a complete state sets, built before the callback lock is taken. */
 struct VornaEqualizerAudioProcessor::PreparedState
 {
@@ -347,100 +296,74 @@ void VornaEqualizerAudioProcessor::setStateInformation (const void* data, int si
 
     const juce::ScopedLock lock (undoLock);
     restoreFullState (state, true);
-    discardUndoTransaction();
-    undoManager.clearUndoHistory();
+    history.clear();
 }
 
 //==============================================================================
+juce::ValueTree VornaEqualizerAudioProcessor::captureState()
+{
+    return createFullState();
+}
+
+void VornaEqualizerAudioProcessor::applyState (const juce::ValueTree& state)
+{
+    const auto wasRestoring = isRestoringState.exchange (true);
+    restoreFullState (state, true);
+    isRestoringState.store (wasRestoring);
+}
+
 void VornaEqualizerAudioProcessor::beginUndoTransaction (const juce::String& name)
 {
     const juce::ScopedLock lock (undoLock);
-
-    if (isUndoRedoInProgress.load() || undoTransactionOpen)
-        return;
-
-    undoManager.beginNewTransaction (name);
-    undoTransactionStartState = StateSnapshot::fromTree (createFullState(), lastUndoSnapshot);
-    lastUndoSnapshot = undoTransactionStartState;
-    undoTransactionOpen = true;
+    history.beginTransaction (name);
 }
 
 void VornaEqualizerAudioProcessor::commitUndoTransactionIfNeeded()
 {
     const juce::ScopedLock lock (undoLock);
-
-    if (! undoTransactionOpen)
-        return;
-
-    const auto before = undoTransactionStartState;
-    discardUndoTransaction();
-
-    if (! before.isValid())
-        return;
-
-    const auto after = createFullState();
-
-    if (after.isValid() && before.toTree().isEquivalentTo (after))
-        return;
-
-    lastUndoSnapshot = StateSnapshot::fromTree (after, before);
-    undoManager.perform (new FullStateUndoAction (*this, before, lastUndoSnapshot));
+    history.commitTransactionIfNeeded();
 }
 
 void VornaEqualizerAudioProcessor::discardUndoTransaction()
 {
     const juce::ScopedLock lock (undoLock);
-    undoTransactionStartState = {};
-    undoTransactionOpen = false;
+    history.discardTransaction();
 }
 
 bool VornaEqualizerAudioProcessor::canUndo() const
 {
     const juce::ScopedLock lock (undoLock);
-    return undoManager.canUndo();
+    return history.canUndo();
 }
 
 bool VornaEqualizerAudioProcessor::canRedo() const
 {
     const juce::ScopedLock lock (undoLock);
-    return undoManager.canRedo();
+    return history.canRedo();
 }
 
 juce::String VornaEqualizerAudioProcessor::getUndoDescription() const
 {
     const juce::ScopedLock lock (undoLock);
-    return undoManager.getUndoDescription();
+    return history.getUndoDescription();
 }
 
 juce::String VornaEqualizerAudioProcessor::getRedoDescription() const
 {
     const juce::ScopedLock lock (undoLock);
-    return undoManager.getRedoDescription();
+    return history.getRedoDescription();
 }
 
 void VornaEqualizerAudioProcessor::performUndo()
 {
-    stepThroughHistory (&juce::UndoManager::canUndo, &juce::UndoManager::undo);
+    const juce::ScopedLock lock (undoLock);
+    history.undo();
 }
 
 void VornaEqualizerAudioProcessor::performRedo()
 {
-    stepThroughHistory (&juce::UndoManager::canRedo, &juce::UndoManager::redo);
-}
-
-void VornaEqualizerAudioProcessor::stepThroughHistory (bool (juce::UndoManager::*canStep)() const,
-                                                       bool (juce::UndoManager::*step)())
-{
     const juce::ScopedLock lock (undoLock);
-
-    if (! (undoManager.*canStep)() || isUndoRedoInProgress.exchange (true))
-        return;
-
-    discardUndoTransaction();
-    isRestoringState.store (true);
-    (undoManager.*step)();
-    isRestoringState.store (false);
-    isUndoRedoInProgress.store (false);
+    history.redo();
 }
 
 //==============================================================================
@@ -471,7 +394,7 @@ void VornaEqualizerAudioProcessor::commitUndoTransactionIfStateIs (StateGenerati
 void VornaEqualizerAudioProcessor::setBandParameters (int index, const BandParameters& parameters)
 {
     const juce::ScopedLock lock (undoLock);
-    const auto wasOpen = undoTransactionOpen;
+    const auto wasOpen = history.isTransactionOpen();
 
     if (! wasOpen)
         beginUndoTransaction ("Edit Band");
@@ -490,7 +413,7 @@ void VornaEqualizerAudioProcessor::setBandParameters (int index, const BandParam
 int VornaEqualizerAudioProcessor::addBand (const BandParameters& parameters)
 {
     const juce::ScopedLock lock (undoLock);
-    const auto wasOpen = undoTransactionOpen;
+    const auto wasOpen = history.isTransactionOpen();
 
     if (! wasOpen)
         beginUndoTransaction ("Add Band");
@@ -511,7 +434,7 @@ int VornaEqualizerAudioProcessor::addBand (const BandParameters& parameters)
 bool VornaEqualizerAudioProcessor::removeBand (int index)
 {
     const juce::ScopedLock lock (undoLock);
-    const auto wasOpen = undoTransactionOpen;
+    const auto wasOpen = history.isTransactionOpen();
 
     if (! wasOpen)
         beginUndoTransaction ("Delete Band");
