@@ -11,6 +11,7 @@
 #include "engine/BandModel.h"
 #include "engine/EqualizerChain.h"
 #include "engine/OutputAnalyser.h"
+#include "engine/PreparedState.h"
 #include "engine/PresetManager.h"
 #include "engine/PresettableProcessor.h"
 #include "engine/StateHistory.h"
@@ -186,15 +187,14 @@ private:
     static constexpr size_t numHostParameters = 4;
     static const std::array<const char*, numHostParameters> parameterIds;
 
-    struct PreparedState;
+    static_assert (PreparedState::numParameters == numHostParameters);
     using ParameterFlags = std::array<bool, numHostParameters>;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     juce::ValueTree captureState() override;
     void applyState (const juce::ValueTree& state) override;
     void discardUndoTransaction();
-    juce::ValueTree sanitisedParameterState (const juce::ValueTree& state);
-    void prepareParameterValues (PreparedState& prepared) const;
+    PreparedState::Parameters describeParameters() const;
     void applyPreparedState (PreparedState& prepared);
     ParameterFlags swapInParameters (const PreparedState& prepared) noexcept;
     void swapInBands (const PreparedState& prepared) noexcept;

@@ -168,6 +168,18 @@ namespace FullStateTree
         }
     }
 
+    void completeFullState (juce::ValueTree& parameterState, const PresetInfo& presetInfo,
+                            const SavedWindowSize& windowSize, const BandTable& table)
+    {
+        parameterState.setProperty (Keys::presetName, presetInfo.name, nullptr);
+        parameterState.setProperty (Keys::presetIsUser, presetInfo.isUser, nullptr);
+        parameterState.setProperty (Keys::presetModified, presetInfo.modified, nullptr);
+        parameterState.setProperty (Keys::windowWidth, (double) windowSize.width, nullptr);
+        parameterState.setProperty (Keys::windowHeight, (double) windowSize.height, nullptr);
+        parameterState.setProperty (Keys::windowSizeSet, windowSize.isSet, nullptr);
+        parameterState.appendChild (createBandsTree (table), nullptr);
+    }
+
     juce::ValueTree createBandsTree (const BandTable& table)
     {
         juce::ValueTree bands { Keys::bands };

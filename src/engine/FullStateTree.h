@@ -42,6 +42,26 @@ namespace FullStateTree
 
     using BandTable = std::array<BandParameters, BandLimits::numSlots>;
 
+    /** The current preset's name and flags, as the root keeps them. */
+    struct PresetInfo
+    {
+        juce::String name;
+        bool isUser = false, modified = false;
+    };
+
+    /** The editor's saved size in pixels, as the root keeps it. */
+    struct SavedWindowSize
+    {
+        float width = 0.0f, height = 0.0f;
+        bool isSet = false;
+    };
+
+    /** Makes a parameter state a full-state tree: sets the root's six properties of the preset
+        information and the saved window size, in that order, and appends "bands" as its last
+        child. */
+    void completeFullState (juce::ValueTree& parameterState, const PresetInfo& presetInfo,
+                            const SavedWindowSize& windowSize, const BandTable& table);
+
     /** A "bands" tree with one "band" child per slot, in slot order. */
     juce::ValueTree createBandsTree (const BandTable& table);
 

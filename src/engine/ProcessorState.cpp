@@ -11,51 +11,8 @@
 
 namespace Keys = FullStateTree::Keys;
 
-//==============================================================================
-/** Everything a complete state sets, built before the callback lock is taken. */
-struct VornaEqualizerAudioProcessor::PreparedState
-{
-    struct PresetInfo
-    {
-        juce::String name;
-        bool isUser = false, modified = false;
-    };
-
-    enum class WindowSize
-    {
-        keep,
-        set,
-        clear
-    };
-
-    /** Becomes the parameter state; each parameter takes the value of the child it binds to. */
-    juce::ValueTree parameterState;
-    std::array<juce::ValueTree, numHostParameters> boundChildren;
-    std::array<float, numHostParameters> parameterValues {};
-
-    /** Set every parameter (and report each to the host) even where its value stays the same. */
-    bool setEveryParameter = false;
-
-    std::optional<FullStateTree::BandTable> bands;
-    std::optional<PresetInfo> presetInfo;
-    WindowSize windowSize = WindowSize::keep;
-    float windowWidth = 0.0f, windowHeight = 0.0f;
-};
-
 namespace
 {
-    /** The child the framework's parameter state binds a parameter to: the (last) one carrying its id. */
-    juce::ValueTree findBoundChild (const juce::ValueTree& parameterState, const juce::String& id)
-    {
-        juce::ValueTree bound;
-
-        for (const auto& child : parameterState)
-            if (child[Keys::id].toString() == id)
-                bound = child;
-
-        return bound;
-    }
-
     /** Sets a flag for its lifetime and then puts back what the flag was. */
     class ScopedFlag
     {
@@ -81,16 +38,15 @@ juce::ValueTree VornaEqualizerAudioProcessor::createFullState()
     if (! state.isValid())
         return {};
 
+    FullStateTree::PresetInfo presetInfo;
     {
         const juce::ScopedLock info (presetInfoLock);
-        state.setProperty (Keys::presetName, currentPresetName, nullptr);
-        state.setProperty (Keys::presetIsUser, currentPresetIsUser, nullptr);
+        presetInfo.name = currentPresetName;
+        presetInfo.isUser = currentPresetIsUser;
     }
 
-    state.setProperty (Keys::presetModified, currentPresetModified.load(), nullptr);
-    state.setProperty (Keys::windowWidth, (double) savedWindowWidth.load(), nullptr);
-    state.setProperty (Keys::windowHeight, (double) savedWindowHeight.load(), nullptr);
-    state.setProperty (Keys::windowSizeSet, savedWindowSizeSet.load(), nullptr);
+    presetInfo.modified = currentPresetModified.load();
+    const FullStateTree::SavedWindowSize windowSize { savedWindowWidth.load(), savedWindowHeight.load(), savedWindowSizeSet.load() };
 
     FullStateTree::BandTable table;
     {
@@ -98,7 +54,7 @@ juce::ValueTree VornaEqualizerAudioProcessor::createFullState()
         table = bandTable;
     }
 
-    state.appendChild (FullStateTree::createBandsTree (table), nullptr);
+    FullStateTree::completeFullState (state, presetInfo, windowSize, table);
     return state;
 }
 
@@ -107,72 +63,26 @@ void VornaEqualizerAudioProcessor::restoreFullState (const juce::ValueTree& stat
     if (! state.isValid())
         return;
 
-    using FullStateTree::readBool, FullStateTree::readFloat;
-    constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
     PreparedState prepared;
-
-    if (restorePresetInfo)
-        prepared.presetInfo = PreparedState::PresetInfo { state.getProperty (Keys::presetName, "Presets").toString(),
-                                                          readBool (state[Keys::presetIsUser], false),
-                                                          readBool (state[Keys::presetModified], false) };
-
-    const auto width = readFloat (state.getProperty (Keys::windowWidth, (double) savedWindowWidth.load()), notANumber);
-    const auto height = readFloat (state.getProperty (Keys::windowHeight, (double) savedWindowHeight.load()), notANumber);
-    const auto sizeSet = readBool (state[Keys::windowSizeSet], false) && std::isfinite (width) && std::isfinite (height);
-    prepared.windowSize = sizeSet ? PreparedState::WindowSize::set : PreparedState::WindowSize::clear;
-    prepared.windowWidth = width;
-    prepared.windowHeight = height;
-
-    if (const auto bands = state.getChildWithName (Keys::bands); bands.isValid())
-        prepared.bands = FullStateTree::readBandsTree (bands);
+    prepared.readFullState (state, restorePresetInfo, savedWindowWidth.load(), savedWindowHeight.load());
 
     const juce::ScopedLock lock (undoLock);
-    prepared.parameterState = sanitisedParameterState (state);
-    prepareParameterValues (prepared);
+    prepared.readParameterState (state, describeParameters());
     applyPreparedState (prepared);
 }
 
-juce::ValueTree VornaEqualizerAudioProcessor::sanitisedParameterState (const juce::ValueTree& state)
+PreparedState::Parameters VornaEqualizerAudioProcessor::describeParameters() const
 {
-    auto parameterState = state.createCopy();
+    PreparedState::Parameters parameters;
 
-    // The parameter state keeps its own type whatever the root's: the full state is always a
-    // "PARAMETERS" tree, and a preset saved later must load.
-    if (! parameterState.hasType (Keys::parameters))
-    {
-        juce::ValueTree retyped { Keys::parameters };
-        retyped.copyPropertiesAndChildrenFrom (parameterState, nullptr);
-        parameterState = retyped;
-    }
-
-    // The bands live in the band table, never in the parameter state.
-    for (auto child = parameterState.getChildWithName (Keys::bands); child.isValid();
-         child = parameterState.getChildWithName (Keys::bands))
-        parameterState.removeChild (child, nullptr);
-
-    // The framework binds a parameter to any child carrying its id and parses that child's value
-    // text itself: each parameter gets exactly one "PARAM" child, whose value is a finite number
-    // read here (or the current value) or absent (the default).
-    for (size_t i = 0; i < parameterIds.size(); ++i)
-        FullStateTree::keepOneParameterChild (parameterState, parameterIds[i],
-                                              hostParameters[i]->convertFrom0to1 (hostParameters[i]->getValue()));
-
-    return parameterState;
-}
-
-void VornaEqualizerAudioProcessor::prepareParameterValues (PreparedState& prepared) const
-{
-    // The value each parameter takes from the tree, as the framework's parameter state reads it: the
-    // bound child's "value", or the default where it has none.
     for (size_t i = 0; i < parameterIds.size(); ++i)
     {
         const auto* parameter = hostParameters[i];
-        const auto child = findBoundChild (prepared.parameterState, parameterIds[i]);
-        prepared.boundChildren[i] = child;
-        prepared.parameterValues[i] = child.hasProperty (Keys::value)
-                                          ? (float) FullStateTree::toDouble (child[Keys::value])
-                                          : parameter->convertFrom0to1 (parameter->getDefaultValue());
+        parameters[i] = { parameterIds[i], parameter->convertFrom0to1 (parameter->getValue()),
+                          parameter->convertFrom0to1 (parameter->getDefaultValue()) };
     }
+
+    return parameters;
 }
 
 void VornaEqualizerAudioProcessor::applyPreparedState (PreparedState& prepared)
@@ -489,14 +399,14 @@ void VornaEqualizerAudioProcessor::applyFactoryPreset (const juce::String& name)
         bands[0] = limitedForStore (flat);
     }
 
-    prepared.presetInfo = PreparedState::PresetInfo { name, false, false };
+    prepared.presetInfo = FullStateTree::PresetInfo { name, false, false };
     prepared.setEveryParameter = true;
 
     const juce::ScopedLock lock (undoLock);
     beginUndoTransaction ("Factory Preset");
 
     prepared.parameterState = apvts.copyState();
-    prepareParameterValues (prepared);
+    prepared.readParameterValues (describeParameters());
     prepared.parameterValues = { 1.0f, 0.0f, 100.0f, 0.0f }; // power on, Static, mix 100, output 0 dB
 
     applyPreparedState (prepared);
