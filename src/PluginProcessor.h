@@ -18,7 +18,11 @@
 
 /** The plug-in's audio processor: the four host parameters, the ten band slots and their hand-off
     to the audio thread, the filter chain, the output analyser, the current preset information, the
-    full state with undo, and the factory and user presets. */
+    full state with undo, and the factory and user presets.
+
+    Its code is split by concern: PluginProcessor.cpp (the shell, the band slots and the preset
+    information), ProcessorState.cpp (the full-state tree and the host blob), ProcessorUndo.cpp
+    (undo transactions and the undoable band edits) and ProcessorPresets.cpp. */
 class VornaEqualizerAudioProcessor : public juce::AudioProcessor,
                                      public PresettableProcessor,
                                      private juce::AudioProcessorValueTreeState::Listener,
