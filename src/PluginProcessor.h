@@ -83,6 +83,10 @@ public:
 
     bool deleteUserPreset (const juce::String& name) override;
     bool renameUserPreset (const juce::String& oldName, const juce::String& newName) override;
+    juce::String findUserPresetReplacedBy (const juce::String& name, const juce::String& renaming) const override;
+    bool saveUserPresetReplacing (const juce::String& name, const juce::String& replacedName) override;
+    bool renameUserPresetReplacing (const juce::String& oldName, const juce::String& newName,
+                                    const juce::String& replacedName) override;
     juce::String getCurrentPresetName() const override;
     juce::String getCurrentPresetDisplayName() const override;
     bool isCurrentPresetUser() const override;
@@ -91,9 +95,8 @@ public:
     void performUndo() override;
     void performRedo() override;
 
-    juce::File getUserPresetFile (const juce::String& name) const override { return presetManager.findPresetFile (name); }
-
     const PresetManager& getPresetManager() const noexcept { return presetManager; }
+    PresetManager& getPresetManager() noexcept { return presetManager; }
 
     //==============================================================================
     /** Snaps all audio state to the current settings. Takes no lock: call it before playback or
@@ -174,8 +177,8 @@ public:
     float getSavedWindowHeight() const noexcept { return savedWindowHeight.load(); }
 
     //==============================================================================
-    void setCurrentPresetInfo (const juce::String& name, bool isUser, bool modified) override;
-    bool isCurrentPresetModified() const noexcept override { return currentPresetModified.load(); }
+    void setCurrentPresetInfo (const juce::String& name, bool isUser, bool modified);
+    bool isCurrentPresetModified() const noexcept { return currentPresetModified.load(); }
 
     //==============================================================================
     /** The sample rate of the last prepareToPlay (44100 before the first). */

@@ -3,7 +3,6 @@
 #include "PluginProcessor.h"
 #include "engine/FactoryPresets.h"
 #include "engine/FullStateTree.h"
-#include "engine/StateXml.h"
 
 namespace Keys = FullStateTree::Keys;
 
@@ -58,7 +57,13 @@ juce::StringArray VornaEqualizerAudioProcessor::getUserPresetNames() const
 
 bool VornaEqualizerAudioProcessor::saveUserPreset (const juce::String& name)
 {
-    const auto saved = presetManager.savePreset (name, createFullState());
+    return saveUserPresetReplacing (name, {});
+}
+
+bool VornaEqualizerAudioProcessor::saveUserPresetReplacing (const juce::String& name, const juce::String& replacedName)
+{
+    // The file holds the state as it was before the save, current preset information included.
+    const auto saved = presetManager.savePresetReplacing (name, createFullState(), replacedName);
 
     if (saved)
         setCurrentPresetInfo (name, true, false);
@@ -68,13 +73,8 @@ bool VornaEqualizerAudioProcessor::saveUserPreset (const juce::String& name)
 
 bool VornaEqualizerAudioProcessor::loadUserPreset (const juce::String& name)
 {
-    const auto file = presetManager.findPresetFile (name);
-
-    if (! file.existsAsFile())
-        return false;
-
     // Any XML whose root is not a parameter tree would re-type the parameter state for good.
-    const auto tree = StateXml::parseFile (file);
+    const auto tree = presetManager.loadPreset (name);
 
     if (! tree.isValid() || ! tree.hasType (Keys::parameters))
         return false;
@@ -89,8 +89,7 @@ bool VornaEqualizerAudioProcessor::loadUserPreset (const juce::String& name)
 
 bool VornaEqualizerAudioProcessor::deleteUserPreset (const juce::String& name)
 {
-    const auto file = presetManager.findPresetFile (name);
-    const auto deleted = file.existsAsFile() && file.deleteFile();
+    const auto deleted = presetManager.deletePreset (name);
 
     if (deleted && getCurrentPresetName() == name)
         setCurrentPresetInfo ("Presets", false, false);
@@ -100,11 +99,31 @@ bool VornaEqualizerAudioProcessor::deleteUserPreset (const juce::String& name)
 
 bool VornaEqualizerAudioProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
 {
-    if (! presetManager.renamePreset (oldName, newName))
+    return renameUserPresetReplacing (oldName, newName, {});
+}
+
+bool VornaEqualizerAudioProcessor::renameUserPresetReplacing (const juce::String& oldName, const juce::String& newName,
+                                                              const juce::String& replacedName)
+{
+    const auto result = presetManager.renamePresetReplacing (oldName, newName, replacedName);
+
+    if (! result.renamed)
         return false;
 
-    if (getCurrentPresetName() == oldName)
+    // The renamed preset keeps being the current one under its new name; a replaced current
+    // preset is gone (or lives on under its backup name).
+    const auto current = getCurrentPresetName();
+
+    if (current == oldName)
         setCurrentPresetInfo (newName, true, false);
+    else if (replacedName.isNotEmpty() && current == replacedName)
+        setCurrentPresetInfo (result.keptBackup.isEmpty() ? juce::String ("Presets") : result.keptBackup,
+                              result.keptBackup.isNotEmpty(), false);
 
     return true;
+}
+
+juce::String VornaEqualizerAudioProcessor::findUserPresetReplacedBy (const juce::String& name, const juce::String& renaming) const
+{
+    return presetManager.findPresetReplacedBy (name, renaming);
 }

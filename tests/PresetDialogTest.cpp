@@ -6,7 +6,8 @@ namespace
     using Access = MenuBarTestAccess;
     using Editor = VornaEqualizerAudioProcessorEditor;
 
-    /** The processor's preset operations, recorded, with failures that a test can switch on. */
+    /** The processor's preset operations, with each change they make to the preset files
+        recorded, and failures of those changes that a test can switch on. */
     class RecordingPresets : public PresettableProcessor
     {
     public:
@@ -23,29 +24,36 @@ namespace
         bool canRedo() const override { return real.canRedo(); }
         void performUndo() override { real.performUndo(); }
         void performRedo() override { real.performRedo(); }
-        juce::File getUserPresetFile (const juce::String& name) const override { return real.getUserPresetFile (name); }
-        bool isCurrentPresetModified() const override { return real.isCurrentPresetModified(); }
-        void setCurrentPresetInfo (const juce::String& name, bool isUser, bool modified) override
+
+        juce::String findUserPresetReplacedBy (const juce::String& name, const juce::String& renaming) const override
         {
-            real.setCurrentPresetInfo (name, isUser, modified);
+            return real.findUserPresetReplacedBy (name, renaming);
         }
 
         bool saveUserPreset (const juce::String& name) override
         {
-            calls.add ("save " + name);
-            return ! failSaves && real.saveUserPreset (name);
+            return recording ([&] { return real.saveUserPreset (name); });
+        }
+
+        bool saveUserPresetReplacing (const juce::String& name, const juce::String& replacedName) override
+        {
+            return recording ([&] { return real.saveUserPresetReplacing (name, replacedName); });
         }
 
         bool deleteUserPreset (const juce::String& name) override
         {
-            calls.add ("delete " + name);
-            return ! failDeletes && real.deleteUserPreset (name);
+            return recording ([&] { return real.deleteUserPreset (name); });
         }
 
         bool renameUserPreset (const juce::String& oldName, const juce::String& newName) override
         {
-            calls.add ("rename " + oldName + " -> " + newName);
-            return oldName != failRenamesFrom && real.renameUserPreset (oldName, newName);
+            return recording ([&] { return real.renameUserPreset (oldName, newName); });
+        }
+
+        bool renameUserPresetReplacing (const juce::String& oldName, const juce::String& newName,
+                                        const juce::String& replacedName) override
+        {
+            return recording ([&] { return real.renameUserPresetReplacing (oldName, newName, replacedName); });
         }
 
         juce::StringArray calls;
@@ -53,6 +61,36 @@ namespace
         juce::String failRenamesFrom;
 
     private:
+        /** Runs an operation with the preset store reporting each change it makes, as
+            "save <name>", "rename <old> -> <new>" or "delete <name>". */
+        bool recording (const std::function<bool()>& operation)
+        {
+            using Change = PresetManager::Change;
+            auto& store = real.getPresetManager();
+
+            store.allowChange = [this] (const Change& change)
+            {
+                switch (change.kind)
+                {
+                    case Change::Kind::save:
+                        calls.add ("save " + change.name);
+                        return ! failSaves;
+                    case Change::Kind::remove:
+                        calls.add ("delete " + change.name);
+                        return ! failDeletes;
+                    case Change::Kind::rename:
+                        calls.add ("rename " + change.name + " -> " + change.newName);
+                        return change.name != failRenamesFrom;
+                }
+
+                return true;
+            };
+
+            const auto result = operation();
+            store.allowChange = nullptr;
+            return result;
+        }
+
         test::Processor& real;
     };
 

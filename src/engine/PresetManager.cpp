@@ -1,5 +1,7 @@
 #include "engine/PresetManager.h"
 
+#include "engine/StateXml.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -51,6 +53,11 @@ namespace
         }
 
         return true;
+    }
+
+    bool allows (const std::function<bool (const PresetManager::Change&)>& allowChange, const PresetManager::Change& change)
+    {
+        return allowChange == nullptr || allowChange (change);
     }
 
     /** Creates a new temporary file in the folder and locks it; -1 when none can be made. */
@@ -172,12 +179,19 @@ juce::StringArray PresetManager::getUserPresetNames() const
     return names;
 }
 
+juce::ValueTree PresetManager::loadPreset (const juce::String& name) const
+{
+    const auto file = findPresetFile (name);
+    return file.existsAsFile() ? StateXml::parseFile (file) : juce::ValueTree();
+}
+
 bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree& tree)
 {
     getPresetDirectory().createDirectory();
     const auto file = findPresetFile (name);
     const auto text = createPresetText (tree);
-    return ! text.isEmpty() && replaceFileContent (file, text.getData(), text.getSize());
+    return ! text.isEmpty() && allows (allowChange, { Change::Kind::save, name, {} })
+           && replaceFileContent (file, text.getData(), text.getSize());
 }
 
 juce::MemoryBlock PresetManager::createPresetText (const juce::ValueTree& tree)
@@ -255,11 +269,100 @@ bool PresetManager::renamePreset (const juce::String& oldName, const juce::Strin
     const auto source = findPresetFile (oldName);
     const auto target = findPresetFile (newName);
 
-    if (! source.existsAsFile() || newName.trim().isEmpty() || ! moveFileWithoutReplacing (source, target))
+    if (! source.existsAsFile() || newName.trim().isEmpty() || ! allows (allowChange, { Change::Kind::rename, oldName, newName })
+        || ! moveFileWithoutReplacing (source, target))
         return false;
 
     syncFolder (source.getParentDirectory());
     return true;
+}
+
+bool PresetManager::deletePreset (const juce::String& name)
+{
+    // Removed for good, not moved to the trash.
+    const auto file = findPresetFile (name);
+    return file.existsAsFile() && allows (allowChange, { Change::Kind::remove, name, {} }) && file.deleteFile();
+}
+
+//==============================================================================
+juce::String PresetManager::findPresetReplacedBy (const juce::String& name, const juce::String& renaming) const
+{
+    if (renaming.isNotEmpty() && findPresetFile (renaming) == findPresetFile (name))
+        return renaming;
+
+    // Names that differ only in characters the file-name rule drops share one file.
+    if (const auto file = findPresetFile (name); file.existsAsFile())
+        return file.getFileNameWithoutExtension();
+
+    const auto trimmed = name.trim();
+
+    for (const auto& listed : getUserPresetNames())
+        if (listed.equalsIgnoreCase (trimmed))
+            return listed;
+
+    return {};
+}
+
+bool PresetManager::savePresetReplacing (const juce::String& name, const juce::ValueTree& tree, const juce::String& replacedName)
+{
+    if (! savePreset (name, tree))
+        return false;
+
+    // Where file names tell letter case apart, "drums" went to a file of its own beside "Drums".
+    if (replacedName.isNotEmpty() && findPresetFile (replacedName) != findPresetFile (name)
+        && getUserPresetNames().contains (replacedName))
+        deletePreset (replacedName);
+
+    return true;
+}
+
+PresetManager::RenameResult PresetManager::renamePresetReplacing (const juce::String& oldName, const juce::String& newName,
+                                                                  const juce::String& replacedName)
+{
+    RenameResult result;
+
+    if (replacedName.isEmpty())
+    {
+        result.renamed = renamePreset (oldName, newName);
+        return result;
+    }
+
+    // The preset in the way is the listed one (its own name, which may differ from the new name in
+    // letter case or in characters the file-name rule drops).
+    const auto backup = findFreeBackupName (replacedName);
+
+    if (! renamePreset (replacedName, backup))
+        return result;
+
+    if (! renamePreset (oldName, newName))
+    {
+        renamePreset (backup, replacedName);
+        return result;
+    }
+
+    result.renamed = true;
+
+    if (! deletePreset (backup))
+        result.keptBackup = backup;
+
+    return result;
+}
+
+juce::String PresetManager::findFreeBackupName (const juce::String& name) const
+{
+    const auto listed = getUserPresetNames();
+    const auto base = name + "__backup";
+    const auto isTaken = [this, &listed] (const juce::String& candidate)
+    {
+        return listed.contains (candidate.trim(), true) || findPresetFile (candidate).exists();
+    };
+
+    auto candidate = base;
+
+    for (int number = 1; isTaken (candidate); ++number)
+        candidate = base + juce::String (number);
+
+    return candidate;
 }
 
 void PresetManager::removeStaleTemporaryFiles() const

@@ -24,13 +24,18 @@ public:
     virtual void performUndo() = 0;
     virtual void performRedo() = 0;
 
-    /** The file in which the user preset of this name is kept (or would be), whether or not it
-        exists: names that the file-name rule maps to one file share it. */
-    virtual juce::File getUserPresetFile (const juce::String& name) const = 0;
+    /** The existing user preset that saving under `name`, or renaming `renaming` (empty for a
+        save) to it, would replace; empty when none. `renaming` itself when the name would be kept
+        in that preset's own file, so that the rename would change nothing. */
+    virtual juce::String findUserPresetReplacedBy (const juce::String& name, const juce::String& renaming) const = 0;
 
-    virtual bool isCurrentPresetModified() const = 0;
+    /** Saves the current state as user preset `name`, in place of `replacedName` (what
+        findUserPresetReplacedBy gave; empty for none), which goes only once the new one is written. */
+    virtual bool saveUserPresetReplacing (const juce::String& name, const juce::String& replacedName) = 0;
 
-    /** Puts back the current preset's name and flags, for a preset operation that has to undo
-        its own first step. */
-    virtual void setCurrentPresetInfo (const juce::String& name, bool isUser, bool modified) = 0;
+    /** Renames user preset `oldName` to `newName` in place of `replacedName` (what
+        findUserPresetReplacedBy gave; empty for none): that preset goes once the rename has
+        succeeded and stays when it fails. */
+    virtual bool renameUserPresetReplacing (const juce::String& oldName, const juce::String& newName,
+                                            const juce::String& replacedName) = 0;
 };

@@ -144,10 +144,8 @@ private:
                        DialogCallback onConfirm);
     void closeDialogs();
 
-    void overwriteUserPreset (const juce::String& name, const juce::String& replacedName);
-    void renameOverExistingPreset (const juce::String& oldName, const juce::String& newName,
-                                   const juce::String& replacedName);
-    juce::String findFreeBackupName (const juce::String& replacedName) const;
+    void saveReplacing (const juce::String& name, const juce::String& replacedName);
+    void renameReplacing (const juce::String& oldName, const juce::String& newName, const juce::String& replacedName);
     void announceRename (const juce::String& oldName, const juce::String& newName);
 
     void applyPresetChoice (const PresetMenuChoice&, const PresetMenuNames&);

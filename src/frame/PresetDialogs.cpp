@@ -50,22 +50,7 @@ bool MenuBar::userPresetExists (const juce::String& name) const
 
 juce::String MenuBar::findPresetReplacedBy (const juce::String& name) const
 {
-    if (presettableProcessor == nullptr)
-        return {};
-
-    // Names that differ only in characters the file-name rule drops share one file.
-    const auto file = presettableProcessor->getUserPresetFile (name);
-
-    if (file.existsAsFile())
-        return file.getFileNameWithoutExtension();
-
-    const auto trimmed = name.trim();
-
-    for (const auto& listed : presettableProcessor->getUserPresetNames())
-        if (listed.equalsIgnoreCase (trimmed))
-            return listed;
-
-    return {};
+    return presettableProcessor != nullptr ? presettableProcessor->findUserPresetReplacedBy (name, {}) : juce::String();
 }
 
 juce::String MenuBar::suggestedPresetName() const
@@ -206,7 +191,7 @@ void MenuBar::saveUserPresetWithOverwritePrompt (const juce::String& name)
 
     if (replaced.isEmpty())
     {
-        overwriteUserPreset (trimmed, {});
+        saveReplacing (trimmed, {});
         return;
     }
 
@@ -215,22 +200,13 @@ void MenuBar::saveUserPresetWithOverwritePrompt (const juce::String& name)
     openQuestion ("Overwrite Preset?",
                   overwriteQuestion (shownName),
                   "Overwrite",
-                  [trimmed, replaced] (MenuBar& bar) { bar.overwriteUserPreset (trimmed, replaced); });
+                  [trimmed, replaced] (MenuBar& bar) { bar.saveReplacing (trimmed, replaced); });
 }
 
-void MenuBar::overwriteUserPreset (const juce::String& name, const juce::String& replacedName)
+void MenuBar::saveReplacing (const juce::String& name, const juce::String& replacedName)
 {
-    if (! presettableProcessor->saveUserPreset (name))
+    if (! presettableProcessor->saveUserPresetReplacing (name, replacedName))
         return;
-
-    // Where file names tell letter case apart, "drums" went to a file of its own beside "Drums":
-    // the replaced preset goes only now that the new one is written.
-    if (replacedName.isNotEmpty()
-        && presettableProcessor->getUserPresetFile (replacedName) != presettableProcessor->getUserPresetFile (name)
-        && presettableProcessor->getUserPresetNames().contains (replacedName))
-    {
-        presettableProcessor->deleteUserPreset (replacedName);
-    }
 
     refreshPresetButtonText();
     showSuccessMessage ("Success", "Preset " + quoted (name) + " has been saved.");
@@ -257,17 +233,15 @@ void MenuBar::renamePresetWithOverwritePrompt (const juce::String& oldName, cons
         return;
 
     // The old name is a listed preset's own name (which may end in a blank): it is used as listed.
-    // A new name that the file-name rule maps onto that preset's own file changes nothing either.
-    if (presettableProcessor->getUserPresetFile (oldName) == presettableProcessor->getUserPresetFile (to))
-        return;
+    const auto replaced = presettableProcessor->findUserPresetReplacedBy (to, oldName);
 
-    const auto replaced = findPresetReplacedBy (to);
+    // The new name would be kept in the preset's own file: the rename changes nothing.
+    if (replaced == oldName)
+        return;
 
     if (replaced.isEmpty())
     {
-        if (presettableProcessor->renameUserPreset (oldName, to))
-            announceRename (oldName, to);
-
+        renameReplacing (oldName, to, {});
         return;
     }
 
@@ -276,43 +250,13 @@ void MenuBar::renamePresetWithOverwritePrompt (const juce::String& oldName, cons
     openQuestion ("Overwrite Preset?",
                   overwriteQuestion (shownName),
                   "Overwrite",
-                  [oldName, to, replaced] (MenuBar& bar) { bar.renameOverExistingPreset (oldName, to, replaced); });
+                  [oldName, to, replaced] (MenuBar& bar) { bar.renameReplacing (oldName, to, replaced); });
 }
 
-juce::String MenuBar::findFreeBackupName (const juce::String& replacedName) const
+void MenuBar::renameReplacing (const juce::String& oldName, const juce::String& newName, const juce::String& replacedName)
 {
-    const auto base = replacedName + "__backup";
-    auto candidate = base;
-
-    for (int number = 1; userPresetExists (candidate) || presettableProcessor->getUserPresetFile (candidate).exists(); ++number)
-        candidate = base + juce::String (number);
-
-    return candidate;
-}
-
-void MenuBar::renameOverExistingPreset (const juce::String& oldName, const juce::String& newName,
-                                        const juce::String& replacedName)
-{
-    // The preset in the way is the listed one (its own name, which may differ from the new name
-    // in letter case or in characters the file-name rule drops): it is moved aside first, and
-    // put back if the rename then fails.
-    const auto currentName = presettableProcessor->getCurrentPresetName();
-    const auto currentIsUser = presettableProcessor->isCurrentPresetUser();
-    const auto currentModified = presettableProcessor->isCurrentPresetModified();
-    const auto backup = findFreeBackupName (replacedName);
-
-    if (! presettableProcessor->renameUserPreset (replacedName, backup))
-        return;
-
-    if (presettableProcessor->renameUserPreset (oldName, newName))
-    {
-        presettableProcessor->deleteUserPreset (backup);
+    if (presettableProcessor->renameUserPresetReplacing (oldName, newName, replacedName))
         announceRename (oldName, newName);
-        return;
-    }
-
-    presettableProcessor->renameUserPreset (backup, replacedName);
-    presettableProcessor->setCurrentPresetInfo (currentName, currentIsUser, currentModified);
 }
 
 void MenuBar::announceRename (const juce::String& oldName, const juce::String& newName)
