@@ -644,3 +644,238 @@ TEST_F (Presets, FailedSaveKeepsTheOlderFile)
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Current *") << "a failed save changes no preset info";
     EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary file is left";
 }
+
+//==============================================================================
+namespace
+{
+    /** Records the changes a preset store makes, as "save <name>", "rename <old> -> <new>" and
+        "delete <name>", and refuses those it is given, as a failing file system would. */
+    class StoreChanges
+    {
+    public:
+        explicit StoreChanges (PresetManager& storeToWatch, juce::StringArray refusedChanges = {})
+            : store (storeToWatch), refused (std::move (refusedChanges))
+        {
+            store.allowChange = [this] (const PresetManager::Change& change)
+            {
+                const auto text = describe (change);
+                made.add (text);
+                return ! refused.contains (text);
+            };
+        }
+
+        ~StoreChanges() { store.allowChange = nullptr; }
+
+        juce::StringArray made;
+
+    private:
+        static juce::String describe (const PresetManager::Change& change)
+        {
+            switch (change.kind)
+            {
+                case PresetManager::Change::Kind::save: return "save " + change.name;
+                case PresetManager::Change::Kind::rename: return "rename " + change.name + " -> " + change.newName;
+                case PresetManager::Change::Kind::remove: return "delete " + change.name;
+            }
+
+            return {};
+        }
+
+        PresetManager& store;
+        const juce::StringArray refused;
+    };
+
+    class PresetStore : public Presets
+    {
+    protected:
+        PresetManager& store() { return processor.getPresetManager(); }
+
+        /** The gain of slot 0 in a preset file. */
+        float gainIn (const juce::String& fileName) const
+        {
+            return StateXml::parseFile (presetFolder().getChildFile (fileName))
+                .getChildWithName ("bands").getChild (0)["gain"].toString().getFloatValue();
+        }
+
+        void setGainOfSlotZero (float gain)
+        {
+            processor.setBandParametersDirect (0, makeBand (Type::Bell, 1000.0f, gain, 1.0f));
+        }
+
+        void clearFolder() { presetFolder().deleteRecursively(); }
+    };
+}
+
+TEST_F (PresetStore, ReplacedPresetIsTheOneWhoseFileTheNameTakesElseANamesakeInOtherCase)
+{
+    for (const auto* fileName : { "Drums.xml", "Bass .xml", "Pad.xml" })
+        writePresetFile (fileName, "<PARAMETERS/>");
+
+    const struct { const char* name; const char* renaming; const char* replaced; } cases[] = {
+        { "Drums", "", "Drums" },
+        { "Drums!", "", "Drums" },      // kept in the file of "Drums"
+        { "DRUMS", "", "Drums" },       // a namesake in other letter case
+        { "  drums ", "", "Drums" },
+        { "Bass ", "", "Bass " },       // a listed name resolves to its own file
+        { "Snare", "", "" },
+        { "Snare", "Pad", "" },
+        { "Pad?", "Drums", "Pad" },
+        { "Pad?", "Pad", "Pad" },       // kept in the renamed preset's own file
+        { "Pad?", "Pad!", "Pad!" },
+        { "Gone!", "Gone", "Gone" },
+        { "Bass ?", "", "Bass " },      // kept in "Bass .xml"
+        { "Bass!", "Bass ", "" },       // "Bass!" would go to "Bass.xml", beside "Bass .xml"
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (store().findPresetReplacedBy (c.name, c.renaming), juce::String (c.replaced)) << "\"" << c.name << "\", renaming \"" << c.renaming << "\"";
+}
+
+TEST_F (PresetStore, ReplacingSaveWritesTheNewFileBeforeItDeletesTheNamesake)
+{
+    writeBandPreset ("Drums.xml", 3.0f);
+    writeBandPreset ("Kick.xml", 3.0f);
+    setGainOfSlotZero (6.0f);
+
+    {
+        const StoreChanges changes (store());
+        ASSERT_TRUE (processor.saveUserPresetReplacing ("drums", "Drums"));
+        EXPECT_EQ (changes.made, juce::StringArray ("save drums", "delete Drums"));
+    }
+
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("drums", "Kick"));
+    EXPECT_EQ (gainIn ("drums.xml"), 6.0f);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "drums");
+
+    // A name kept in the namesake's own file replaces it by the save alone.
+    {
+        const StoreChanges changes (store());
+        ASSERT_TRUE (processor.saveUserPresetReplacing ("Kick!", "Kick"));
+        EXPECT_EQ (changes.made, juce::StringArray ("save Kick!"));
+    }
+
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("drums", "Kick"));
+    EXPECT_EQ (gainIn ("Kick.xml"), 6.0f);
+}
+
+TEST_F (PresetStore, FailedReplacingSaveKeepsTheNamesake)
+{
+    writeBandPreset ("Drums.xml", 3.0f);
+    const auto original = presetFolder().getChildFile ("Drums.xml").loadFileAsString();
+    processor.setCurrentPresetInfo ("Current", false, true);
+    setGainOfSlotZero (6.0f);
+
+    bool saved = true;
+
+    {
+        // Every write beyond a few bytes fails, as on a full disk.
+        const FileSizeLimit limit (SIG_IGN);
+        saved = processor.saveUserPresetReplacing ("drums", "Drums");
+    }
+
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Drums"));
+    EXPECT_EQ (presetFolder().getChildFile ("Drums.xml").loadFileAsString(), original);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Current *");
+}
+
+TEST_F (PresetStore, BackupNameIsTheFirstFreeOne)
+{
+    const struct { std::initializer_list<const char*> files, folders; const char* backup; } cases[] = {
+        { {}, {}, "Drums__backup" },
+        { { "Drums__backup.xml" }, {}, "Drums__backup1" },
+        { { "drums__BACKUP.xml", "DRUMS__backup1.xml" }, {}, "Drums__backup2" },
+        { {}, { "Drums__backup.xml" }, "Drums__backup1" },
+        { { "Drums__backup1.xml" }, {}, "Drums__backup" },
+    };
+
+    for (const auto& c : cases)
+    {
+        clearFolder();
+        presetFolder().createDirectory();
+
+        for (const auto* file : c.files)
+            writePresetFile (file, "<PARAMETERS/>");
+
+        for (const auto* folder : c.folders)
+            presetFolder().getChildFile (folder).createDirectory();
+
+        EXPECT_EQ (store().findFreeBackupName ("Drums"), c.backup);
+    }
+}
+
+TEST_F (PresetStore, RenameOntoAPresetMovesItAsideAndDeletesItOnceRenamed)
+{
+    // The current preset before and after.
+    const struct { const char* current; const char* after; bool userAfter; } cases[] = {
+        { "Kit", "Drums", true },
+        { "Drums", "Presets", false },
+        { "Other", "Other", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.current);
+        clearFolder();
+        writeBandPreset ("Drums.xml", 3.0f);
+        writeBandPreset ("Kit.xml", 6.0f);
+        writePresetFile ("Drums__backup.xml", "<PARAMETERS/>");
+        processor.setCurrentPresetInfo (c.current, false, true);
+
+        {
+            const StoreChanges changes (store());
+            ASSERT_TRUE (processor.renameUserPresetReplacing ("Kit", "Drums", "Drums"));
+            EXPECT_EQ (changes.made, juce::StringArray ("rename Drums -> Drums__backup1", "rename Kit -> Drums",
+                                                        "delete Drums__backup1"));
+        }
+
+        EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Drums", "Drums__backup"));
+        EXPECT_EQ (gainIn ("Drums.xml"), 6.0f);
+        EXPECT_EQ (processor.getCurrentPresetName(), c.after);
+        EXPECT_EQ (processor.isCurrentPresetUser(), c.userAfter);
+    }
+}
+
+TEST_F (PresetStore, FailedRenameOntoAPresetLeavesBothAsTheyWere)
+{
+    const struct { const char* refused; std::initializer_list<const char*> changes; } cases[] = {
+        { "rename Kit -> Drums", { "rename Drums -> Drums__backup", "rename Kit -> Drums", "rename Drums__backup -> Drums" } },
+        { "rename Drums -> Drums__backup", { "rename Drums -> Drums__backup" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.refused);
+        clearFolder();
+        writeBandPreset ("Drums.xml", 3.0f);
+        writeBandPreset ("Kit.xml", 6.0f);
+        processor.setCurrentPresetInfo ("Drums", true, true);
+
+        {
+            const StoreChanges changes (store(), { c.refused });
+            EXPECT_FALSE (processor.renameUserPresetReplacing ("Kit", "Drums", "Drums"));
+            EXPECT_EQ (changes.made, juce::StringArray (c.changes));
+        }
+
+        EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Drums", "Kit"));
+        EXPECT_EQ (gainIn ("Drums.xml"), 3.0f);
+        EXPECT_EQ (gainIn ("Kit.xml"), 6.0f);
+        EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Drums *");
+        EXPECT_TRUE (processor.isCurrentPresetUser());
+    }
+}
+
+TEST_F (PresetStore, ReplacedPresetThatCannotBeDeletedStaysUnderItsBackupName)
+{
+    writeBandPreset ("Drums.xml", 3.0f);
+    writeBandPreset ("Kit.xml", 6.0f);
+    processor.setCurrentPresetInfo ("Drums", true, true);
+
+    const StoreChanges changes (store(), { "delete Drums__backup" });
+    ASSERT_TRUE (processor.renameUserPresetReplacing ("Kit", "Drums", "Drums"));
+
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Drums", "Drums__backup"));
+    EXPECT_EQ (gainIn ("Drums__backup.xml"), 3.0f);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Drums__backup") << "the current preset is where it was moved";
+    EXPECT_TRUE (processor.isCurrentPresetUser());
+}
