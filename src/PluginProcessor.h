@@ -201,6 +201,7 @@ private:
     juce::ValueTree captureState() override;
     void applyState (const juce::ValueTree& state) override;
     void discardUndoTransaction();
+    void stepThroughHistory (bool (StateHistory::*canStep)() const, void (StateHistory::*step)());
     PreparedState::Parameters describeParameters() const;
     void applyPreparedState (PreparedState& prepared);
     ParameterFlags swapInParameters (const PreparedState& prepared) noexcept;

@@ -59,14 +59,25 @@ juce::String VornaEqualizerAudioProcessor::getRedoDescription() const
 
 void VornaEqualizerAudioProcessor::performUndo()
 {
-    const juce::ScopedLock lock (undoLock);
-    history.undo();
+    stepThroughHistory (&StateHistory::canUndo, &StateHistory::undo);
 }
 
 void VornaEqualizerAudioProcessor::performRedo()
 {
+    stepThroughHistory (&StateHistory::canRedo, &StateHistory::redo);
+}
+
+void VornaEqualizerAudioProcessor::stepThroughHistory (bool (StateHistory::*canStep)() const, void (StateHistory::*step)())
+{
     const juce::ScopedLock lock (undoLock);
-    history.redo();
+
+    if (! (history.*canStep)())
+        return;
+
+    // Nothing that changes from the step's start to its end counts as an edit.
+    const auto wasRestoring = isRestoringState.exchange (true);
+    (history.*step)();
+    isRestoringState.store (wasRestoring);
 }
 
 //==============================================================================
