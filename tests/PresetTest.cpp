@@ -879,3 +879,24 @@ TEST_F (PresetStore, ReplacedPresetThatCannotBeDeletedStaysUnderItsBackupName)
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Drums__backup") << "the current preset is where it was moved";
     EXPECT_TRUE (processor.isCurrentPresetUser());
 }
+
+TEST_F (PresetStore, ReplacingOperationsNeverReachOutsideTheFolder)
+{
+    presetFolder().createDirectory();
+    const auto outside = presetFolder().getParentDirectory().getChildFile ("evil.xml");
+    ASSERT_TRUE (outside.replaceWithText ("<PARAMETERS/>"));
+    writeBandPreset ("Kit.xml", 6.0f);
+
+    for (const auto* name : { "../evil", "..\\evil", "~/../evil", "./../evil" })
+    {
+        SCOPED_TRACE (name);
+        EXPECT_EQ (store().findPresetReplacedBy (name), "");
+        EXPECT_TRUE (processor.saveUserPresetReplacing ("Snare", name));
+        EXPECT_FALSE (processor.renameUserPresetReplacing ("Kit", "Kick", name));
+        EXPECT_FALSE (processor.renameUserPresetReplacing (name, "Stolen", "Kit"));
+        EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kit", "Snare"));
+    }
+
+    EXPECT_EQ (outside.loadFileAsString(), "<PARAMETERS/>");
+    EXPECT_EQ (gainIn ("Kit.xml"), 6.0f);
+}
