@@ -9,18 +9,19 @@ build=${BUILD_DIR:-$root/build}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORNA_BUILD_TESTS=OFF -DVORNA_BUILD_TOOLS=OFF
 cmake --build "$build" --parallel "$(nproc)"
+source "$build/product-names.sh"
 
 artefacts="$build/VornaEqualizer_artefacts/Release"
 mkdir -p "$HOME/.vst3" "$HOME/.lv2"
-rm -rf "$HOME/.vst3/Vorna Equalizer.vst3" "$HOME/.lv2/Vorna Equalizer.lv2"
-cp -r "$artefacts/VST3/Vorna Equalizer.vst3" "$HOME/.vst3/"
-cp -r "$artefacts/LV2/Vorna Equalizer.lv2" "$HOME/.lv2/"
-echo "Installed: $HOME/.vst3/Vorna Equalizer.vst3 and $HOME/.lv2/Vorna Equalizer.lv2"
+rm -rf "$HOME/.vst3/$product_name.vst3" "$HOME/.lv2/$product_name.lv2"
+cp -r "$artefacts/VST3/$product_name.vst3" "$HOME/.vst3/"
+cp -r "$artefacts/LV2/$product_name.lv2" "$HOME/.lv2/"
+echo "Installed: $HOME/.vst3/$product_name.vst3 and $HOME/.lv2/$product_name.lv2"
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "No display (DISPLAY is not set): not starting the Standalone app."
-    echo "Start it on a desktop with: \"$artefacts/Standalone/Vorna Equalizer\""
+    echo "Start it on a desktop with: \"$artefacts/Standalone/$product_name\""
     exit 0
 fi
 
-exec "$artefacts/Standalone/Vorna Equalizer"
+exec "$artefacts/Standalone/$product_name"

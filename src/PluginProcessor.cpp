@@ -2,20 +2,17 @@
 
 #include "PluginEditor.h"
 
-const std::array<const char*, VornaEqualizerAudioProcessor::numHostParameters>
-    VornaEqualizerAudioProcessor::parameterIds { "power", "defaultMode", "mix", "output" };
-
 juce::AudioProcessorValueTreeState::ParameterLayout VornaEqualizerAudioProcessor::createParameterLayout()
 {
     using juce::ParameterID;
 
     return {
-        std::make_unique<juce::AudioParameterBool> (ParameterID { "power", 1 }, "Power", true),
-        std::make_unique<juce::AudioParameterChoice> (ParameterID { "defaultMode", 1 }, "Default Mode",
+        std::make_unique<juce::AudioParameterBool> (ParameterID { ParameterIds::power, 1 }, "Power", true),
+        std::make_unique<juce::AudioParameterChoice> (ParameterID { ParameterIds::defaultMode, 1 }, "Default Mode",
                                                       juce::StringArray { "Static", "Dynamic" }, 0),
-        std::make_unique<juce::AudioParameterFloat> (ParameterID { "mix", 1 }, "Mix",
+        std::make_unique<juce::AudioParameterFloat> (ParameterID { ParameterIds::mix, 1 }, "Mix",
                                                      juce::NormalisableRange<float> (0.0f, 100.0f, 0.01f), 100.0f),
-        std::make_unique<juce::AudioParameterFloat> (ParameterID { "output", 1 }, "Output",
+        std::make_unique<juce::AudioParameterFloat> (ParameterID { ParameterIds::output, 1 }, "Output",
                                                      juce::NormalisableRange<float> (-18.0f, 18.0f, 0.01f), 0.0f),
     };
 }
@@ -26,8 +23,8 @@ VornaEqualizerAudioProcessor::VornaEqualizerAudioProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
       chain (live,
-             { apvts.getRawParameterValue ("mix"), apvts.getRawParameterValue ("output"),
-               apvts.getRawParameterValue ("power") },
+             { apvts.getRawParameterValue (ParameterIds::mix), apvts.getRawParameterValue (ParameterIds::output),
+               apvts.getRawParameterValue (ParameterIds::power) },
              analyser)
 {
     for (size_t i = 0; i < parameterIds.size(); ++i)
@@ -61,7 +58,7 @@ VornaEqualizerAudioProcessor::~VornaEqualizerAudioProcessor()
 }
 
 //==============================================================================
-const juce::String VornaEqualizerAudioProcessor::getName() const { return "Vorna Equalizer"; }
+const juce::String VornaEqualizerAudioProcessor::getName() const { return JucePlugin_Name; }
 double VornaEqualizerAudioProcessor::getTailLengthSeconds() const { return 0.05; }
 bool VornaEqualizerAudioProcessor::acceptsMidi() const { return false; }
 bool VornaEqualizerAudioProcessor::producesMidi() const { return false; }
@@ -197,7 +194,7 @@ void VornaEqualizerAudioProcessor::setCurrentPresetInfo (const juce::String& nam
 {
     {
         const juce::ScopedLock lock (presetInfoLock);
-        currentPresetName = name.isEmpty() ? juce::String ("Presets") : name;
+        currentPresetName = name.isEmpty() ? juce::String (noPresetName) : name;
         currentPresetIsUser = isUser;
     }
 
@@ -222,7 +219,7 @@ juce::String VornaEqualizerAudioProcessor::getCurrentPresetDisplayName() const
     auto name = getCurrentPresetName();
 
     if (name.isEmpty())
-        name = "Presets";
+        name = noPresetName;
 
     return modified ? name + " *" : name;
 }

@@ -11,6 +11,7 @@
 #include "engine/BandModel.h"
 #include "engine/EqualizerChain.h"
 #include "engine/OutputAnalyser.h"
+#include "engine/ParameterIds.h"
 #include "engine/PreparedState.h"
 #include "engine/PresetManager.h"
 #include "engine/PresettableProcessor.h"
@@ -191,10 +192,8 @@ public:
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-    static constexpr size_t numHostParameters = 4;
-    static const std::array<const char*, numHostParameters> parameterIds;
-
-    static_assert (PreparedState::numParameters == numHostParameters);
+    static constexpr auto& parameterIds = ParameterIds::inHostOrder;
+    static constexpr size_t numHostParameters = parameterIds.size();
     using ParameterFlags = std::array<bool, numHostParameters>;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -232,7 +231,7 @@ private:
     AppData appData;
     AppInfo appInfo;
 
-    juce::String currentPresetName { "Presets" };
+    juce::String currentPresetName { noPresetName };
     bool currentPresetIsUser = false;
     std::atomic<bool> currentPresetModified { false };
     std::atomic<bool> isRestoringState { false };

@@ -92,7 +92,7 @@ bool VornaEqualizerAudioProcessor::deleteUserPreset (const juce::String& name)
     const auto deleted = presetManager.deletePreset (name);
 
     if (deleted && getCurrentPresetName() == name)
-        setCurrentPresetInfo ("Presets", false, false);
+        setCurrentPresetInfo (noPresetName, false, false);
 
     return deleted;
 }
@@ -117,7 +117,7 @@ bool VornaEqualizerAudioProcessor::renameUserPresetReplacing (const juce::String
     if (current == oldName)
         setCurrentPresetInfo (newName, true, false);
     else if (replacedName.isNotEmpty() && current == replacedName)
-        setCurrentPresetInfo (result.keptBackup.isEmpty() ? juce::String ("Presets") : result.keptBackup,
+        setCurrentPresetInfo (result.keptBackup.isEmpty() ? juce::String (noPresetName) : result.keptBackup,
                               result.keptBackup.isNotEmpty(), false);
 
     return true;

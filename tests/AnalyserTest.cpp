@@ -135,7 +135,7 @@ TEST (Analyser, AnalysesTheMeanOfTheProcessorsOutput)
     for (auto [sign, expectSignal] : { std::pair { -1.0f, false }, std::pair { 1.0f, true } })
     {
         auto processor = makePreparedProcessor (2, 48000.0, 512);
-        setParameter (*processor, "power", 0.0f);
+        setParameter (*processor, ParameterIds::power, 0.0f);
         processor->resetDSP();
         auto audio = makeSine (2, 48000, 0.5f, 1000.0, 48000.0);
         juce::FloatVectorOperations::multiply (audio.getWritePointer (1), sign, audio.getNumSamples());

@@ -49,9 +49,9 @@ TEST_P (AudioThreadAllocation, ProcessBlockAllocatesNothing)
         for (int round = 0; round < 20; ++round)
         {
             // automation and band edits between blocks, as a host and the editor make them
-            setParameter (*processor, "output", (float) (round % 7) - 3.0f);
-            setParameter (*processor, "mix", 50.0f + (float) round);
-            setParameter (*processor, "power", round % 5 == 4 ? 0.0f : 1.0f);
+            setParameter (*processor, ParameterIds::output, (float) (round % 7) - 3.0f);
+            setParameter (*processor, ParameterIds::mix, 50.0f + (float) round);
+            setParameter (*processor, ParameterIds::power, round % 5 == 4 ? 0.0f : 1.0f);
             auto band = processor->getBandSnapshot (round % 10).parameters;
             band.frequency *= 1.1f;
             band.active = round % 3 != 0;

@@ -50,9 +50,9 @@ TEST (Chain, PowerOffGivesTheInputExactlyAfterItsRamp)
 {
     auto processor = makeProcessorWithBand (makeBand (Type::Bell, 1000.0f, 12.0f, 2.0f, Mode::Dynamic));
     processor->addBandDirect (makeBand (Type::HighPass, 300.0f, 0.0f, 0.7f), true);
-    setParameter (*processor, "mix", 40.0f);
-    setParameter (*processor, "output", 9.0f);
-    setParameter (*processor, "power", 0.0f);
+    setParameter (*processor, ParameterIds::mix, 40.0f);
+    setParameter (*processor, ParameterIds::output, 9.0f);
+    setParameter (*processor, ParameterIds::power, 0.0f);
 
     const auto input = makeNoise (2, 4 * rampSamples, 0.5f, 11);
     auto audio = input;
@@ -68,8 +68,8 @@ TEST (Chain, PowerOffGivesTheInputExactlyAfterItsRamp)
 TEST (Chain, MixZeroGivesTheInputTimesTheOutputGain)
 {
     auto processor = makeProcessorWithBand (makeBand (Type::LowShelf, 200.0f, 9.0f, 0.7f));
-    setParameter (*processor, "mix", 0.0f);
-    setParameter (*processor, "output", -6.0f);
+    setParameter (*processor, ParameterIds::mix, 0.0f);
+    setParameter (*processor, ParameterIds::output, -6.0f);
 
     const auto input = makeNoise (2, 3 * rampSamples, 0.5f, 12);
     auto audio = input;
@@ -104,7 +104,7 @@ TEST (Chain, RampsAdvanceByChunkWithinEachBlock)
     // With every slot off the output is the input times the output gain, which follows its ramp
     // in steps: constant over each chunk of up to 8 samples, and chunks start anew in every block.
     auto processor = makeEmptyProcessor (2);
-    setParameter (*processor, "output", 6.0f);
+    setParameter (*processor, ParameterIds::output, 6.0f);
     const auto target = juce::Decibels::decibelsToGain (6.0f);
 
     juce::AudioBuffer<float> audio (2, 2 * rampSamples);
@@ -379,7 +379,7 @@ TEST_P (NonFiniteInput, SilencesNothingPastTheBlockThatHoldsIt)
         processor->setBandParametersDirect (0, band);
         processor->addBandDirect (makeBand (Type::HighShelf, 5000.0f, -4.0f, 0.7f, c.mode), true);
         processor->addBandDirect (makeBand (Type::HighPass, 40.0f, 0.0f, 0.7f), true);
-        setParameter (*processor, "power", c.powerOn ? 1.0f : 0.0f);
+        setParameter (*processor, ParameterIds::power, c.powerOn ? 1.0f : 0.0f);
         processor->prepareToPlay (rate, blockSize);
         return processor;
     };

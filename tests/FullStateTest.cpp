@@ -56,10 +56,10 @@ namespace
             processor->setBandParametersDirect (slot, band);
         }
 
-        setParameter (*processor, "power", 0.0f);
-        setParameter (*processor, "defaultMode", 1.0f);
-        setParameter (*processor, "mix", 37.25f);
-        setParameter (*processor, "output", -4.5f);
+        setParameter (*processor, ParameterIds::power, 0.0f);
+        setParameter (*processor, ParameterIds::defaultMode, 1.0f);
+        setParameter (*processor, ParameterIds::mix, 37.25f);
+        setParameter (*processor, ParameterIds::output, -4.5f);
         processor->setCurrentPresetInfo ("My Vocal", true, true);
         processor->setSavedWindowSize (1234.5f, 771.25f);
         return processor;
@@ -73,7 +73,7 @@ namespace
             EXPECT_EQ (a.isBandActive (slot), b.isBandActive (slot));
         }
 
-        for (const auto* id : { "power", "defaultMode", "mix", "output" })
+        for (const auto* id : ParameterIds::inHostOrder)
             EXPECT_EQ (a.apvts.getParameter (id)->getValue(), b.apvts.getParameter (id)->getValue()) << id;
 
         EXPECT_EQ (a.getCurrentPresetName(), b.getCurrentPresetName());
@@ -253,7 +253,7 @@ TEST (FullState, TreeWithoutBandsKeepsTheBands)
         EXPECT_EQ (processor->getBandSnapshot (slot).parameters, reference.getBandSnapshot (slot).parameters);
 
     EXPECT_EQ (processor->getCurrentPresetName(), "Other");
-    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("mix")->load(), 12.0f);
+    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (ParameterIds::mix)->load(), 12.0f);
 }
 
 TEST (FullState, ParametersTheTreeLacksKeepTheirValues)
@@ -261,14 +261,14 @@ TEST (FullState, ParametersTheTreeLacksKeepTheirValues)
     auto processor = makeEditedProcessor();
     restoreXml (*processor, "<PARAMETERS><PARAM id=\"output\" value=\"3\"/><PARAM id=\"power\"/></PARAMETERS>");
 
-    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("mix")->load(), 37.25f) << "missing: kept";
-    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("defaultMode")->load(), 1.0f) << "missing: kept";
-    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("output")->load(), 3.0f);
-    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("power")->load(), 1.0f) << "without value: the default";
+    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (ParameterIds::mix)->load(), 37.25f) << "missing: kept";
+    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (ParameterIds::defaultMode)->load(), 1.0f) << "missing: kept";
+    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (ParameterIds::output)->load(), 3.0f);
+    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (ParameterIds::power)->load(), 1.0f) << "without value: the default";
 
     restoreXml (*processor, "<PARAMETERS><PARAM id=\"output\" value=\"nan\"/><PARAM id=\"mix\" value=\"inf\"/></PARAMETERS>");
-    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("output")->load(), 3.0f) << "not finite: kept";
-    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("mix")->load(), 37.25f) << "not finite: kept";
+    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (ParameterIds::output)->load(), 3.0f) << "not finite: kept";
+    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (ParameterIds::mix)->load(), 37.25f) << "not finite: kept";
 
     const auto blob = blobOf (*processor);
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
@@ -313,7 +313,7 @@ TEST (FullState, PresetInfoDefaultsAndUnknownKeysAreKept)
 {
     auto processor = makeEditedProcessor();
     restoreXml (*processor, "<PARAMETERS custom=\"42\"><extra a=\"b\"/></PARAMETERS>");
-    EXPECT_EQ (processor->getCurrentPresetName(), "Presets");
+    EXPECT_EQ (processor->getCurrentPresetName(), PresettableProcessor::noPresetName);
     EXPECT_FALSE (processor->isCurrentPresetUser());
     EXPECT_FALSE (processor->isCurrentPresetModified());
 

@@ -227,7 +227,7 @@ namespace
     TEST_F (GraphMouse, PowerOffStillLetsTheMouseEditBands)
     {
         setBand (0, test::makeBand (test::Type::Bell, 1000.0f, 3.0f, 1.0f));
-        test::setParameter (processor, "power", 0.0f);
+        test::setParameter (processor, ParameterIds::power, 0.0f);
         openView();
 
         press (nodeOf (0));
@@ -531,7 +531,7 @@ namespace
 
     TEST_F (GraphMenu, AddedBandsTakeTheDefaultModeButPassFiltersStayStaticOnZero)
     {
-        test::setParameter (processor, "defaultMode", 1.0f);
+        test::setParameter (processor, ParameterIds::defaultMode, 1.0f);
         auto& v = openView();
         const juce::Point<float> aboveZero { plot().frequencyToX (8000.0f), plot().gainToY (9.0f) };
 

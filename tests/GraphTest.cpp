@@ -329,7 +329,7 @@ namespace
     TEST_F (GraphPainting, PowerOffShowsOnlyTheDarkPanel)
     {
         setBand (0, test::makeBand (test::Type::Bell, 1000.0f, 6.0f, 1.0f));
-        test::setParameter (processor, "power", 0.0f);
+        test::setParameter (processor, ParameterIds::power, 0.0f);
         openView();
         const auto image = paintGraph();
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
@@ -377,7 +377,7 @@ namespace
     TEST_P (GraphBackground, IsThePlainGradientFillPixelForPixel)
     {
         const auto powerOn = GetParam();
-        test::setParameter (processor, "power", powerOn ? 1.0f : 0.0f);
+        test::setParameter (processor, ParameterIds::power, powerOn ? 1.0f : 0.0f);
         openView();
 
         // Sizes with corner radii and gradient steps of different lengths, at the whole-pixel

@@ -19,7 +19,7 @@ namespace
         void makeView (std::initializer_list<test::Band> bands)
         {
             test::setOnlyBands (processor, bands);
-            processor.setCurrentPresetInfo ("Presets", false, false);
+            processor.setCurrentPresetInfo (PresettableProcessor::noPresetName, false, false);
             view = std::make_unique<View> (processor);
             view->setBounds (0, 0, 960, 546);
         }
@@ -121,7 +121,7 @@ namespace
         for (const auto dynamic : { false, true })
         {
             makeView ({});
-            test::setParameter (processor, "defaultMode", dynamic ? 1.0f : 0.0f);
+            test::setParameter (processor, ParameterIds::defaultMode, dynamic ? 1.0f : 0.0f);
 
             click (Access::addBandButton (*view));
 
@@ -139,7 +139,7 @@ namespace
     TEST_F (InspectorFixture, APassFilterAddedAboveZeroIsStaticWithNoGain)
     {
         makeView ({});
-        test::setParameter (processor, "defaultMode", 1.0f);
+        test::setParameter (processor, ParameterIds::defaultMode, 1.0f);
         const auto slot = view->addBandAtPosition ({ 300.0f, 80.0f }, test::Type::LowPass);
 
         ASSERT_EQ (slot, 0);
@@ -219,7 +219,7 @@ namespace
         }
 
         EXPECT_FALSE (processor.canUndo());
-        EXPECT_EQ (*processor.apvts.getRawParameterValue ("defaultMode"), 0.0f);
+        EXPECT_EQ (*processor.apvts.getRawParameterValue (ParameterIds::defaultMode), 0.0f);
         EXPECT_EQ (selectedBand().mode, test::Mode::Static);
     }
 
@@ -238,13 +238,13 @@ namespace
         makeView ({ bell });
         click (Access::defaultDynamicButton (*view));
 
-        EXPECT_EQ (*processor.apvts.getRawParameterValue ("defaultMode"), 1.0f);
+        EXPECT_EQ (*processor.apvts.getRawParameterValue (ParameterIds::defaultMode), 1.0f);
         EXPECT_TRUE (Access::defaultDynamicButton (*view).getToggleState());
         EXPECT_FALSE (Access::defaultStaticButton (*view).getToggleState());
         EXPECT_EQ (processor.getUndoDescription(), "Default New Band Mode");
 
         processor.performUndo();
-        EXPECT_EQ (*processor.apvts.getRawParameterValue ("defaultMode"), 0.0f);
+        EXPECT_EQ (*processor.apvts.getRawParameterValue (ParameterIds::defaultMode), 0.0f);
         EXPECT_FALSE (processor.canUndo());
     }
 
@@ -268,7 +268,7 @@ namespace
         makeView ({ bell });
         HostEvents host;
         processor.addListener (&host);
-        const auto index = juce::String (processor.apvts.getParameter ("defaultMode")->getParameterIndex());
+        const auto index = juce::String (processor.apvts.getParameter (ParameterIds::defaultMode)->getParameterIndex());
 
         click (Access::defaultDynamicButton (*view));
         click (Access::defaultStaticButton (*view));
@@ -323,7 +323,7 @@ namespace
     TEST_F (InspectorFixture, PowerOffHidesAndLocksTheValueText)
     {
         makeView ({ bell });
-        test::setParameter (processor, "power", 0.0f);
+        test::setParameter (processor, ParameterIds::power, 0.0f);
         view->timerCallback();
 
         for (auto* knob : Access::knobs (*view))
@@ -334,7 +334,7 @@ namespace
 
         EXPECT_FLOAT_EQ (Access::brandLogo (*view).getAlpha(), 0.4f);
 
-        test::setParameter (processor, "power", 1.0f);
+        test::setParameter (processor, ParameterIds::power, 1.0f);
         view->timerCallback();
 
         for (auto* knob : Access::knobs (*view))
@@ -355,7 +355,7 @@ namespace
 
         for (const auto power : { 0.0f, 1.0f })
         {
-            test::setParameter (processor, "power", power);
+            test::setParameter (processor, ParameterIds::power, power);
             view->timerCallback();
 
             for (auto* knob : Access::knobs (*view))

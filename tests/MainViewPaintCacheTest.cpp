@@ -77,7 +77,7 @@ namespace
             for (int slot = 0; slot < (int) state.bands.size(); ++slot)
                 processor.setBandParametersDirect (slot, state.bands[(size_t) slot]);
 
-            test::setParameter (processor, "power", state.powerOn ? 1.0f : 0.0f);
+            test::setParameter (processor, ParameterIds::power, state.powerOn ? 1.0f : 0.0f);
             view = std::make_unique<View> (processor);
             view->stopTimer();
 
@@ -248,8 +248,8 @@ namespace
     TEST_F (PaintCacheFixture, PowerSizeAndBackdropChangesRedrawTheWholePicture)
     {
         const std::pair<const char*, std::function<void (View&)>> changes[] {
-            { "power off", [this] (View&) { test::setParameter (processor, "power", 0.0f); } },
-            { "power on again", [this] (View&) { test::setParameter (processor, "power", 1.0f); } },
+            { "power off", [this] (View&) { test::setParameter (processor, ParameterIds::power, 0.0f); } },
+            { "power on again", [this] (View&) { test::setParameter (processor, ParameterIds::power, 1.0f); } },
             { "larger", [] (View& v) { v.setSize (1840, 1046); } },
             { "smaller", [] (View& v) { v.setSize (1131, 643); } },
             { "one pixel taller", [] (View& v) { v.setSize (1131, 644); } },

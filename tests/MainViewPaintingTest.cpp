@@ -66,7 +66,7 @@ namespace
         void makeView (std::initializer_list<test::Band> bands, bool powerOn, float reveal = 0.0f, int width = 960)
         {
             test::setOnlyBands (processor, bands);
-            test::setParameter (processor, "power", powerOn ? 1.0f : 0.0f);
+            test::setParameter (processor, ParameterIds::power, powerOn ? 1.0f : 0.0f);
             view = std::make_unique<View> (processor);
             Access::setDynamicRevealAmount (*view, reveal);
             view->setBounds (0, 0, width, width * 546 / 960);

@@ -109,7 +109,7 @@ namespace
     {
         for (const auto& c : restCases)
         {
-            test::setParameter (*processor, "power", c.powerOn ? 1.0f : 0.0f);
+            test::setParameter (*processor, ParameterIds::power, c.powerOn ? 1.0f : 0.0f);
             test::setOnlyBands (*processor, {});
             makeView ({});
 
@@ -270,7 +270,7 @@ namespace
         { "the selected band made Dynamic (the reveal starts)", [] (auto& p, auto&) { setBand (p, 0, [] (auto& b) { b.mode = test::Mode::Dynamic; }); }, true, false, true },
         { "the selected band removed (the selection goes)", [] (auto& p, auto&) { p.setBandParametersDirect (0, {}); }, true, false, true },
         { "a band added", [] (auto& p, auto&) { p.setBandParametersDirect (5, dynamicBell); }, true, false, false },
-        { "power off", [] (auto& p, auto&) { test::setParameter (p, "power", 0.0f); }, true, true, true },
+        { "power off", [] (auto& p, auto&) { test::setParameter (p, ParameterIds::power, 0.0f); }, true, true, true },
         { "the sample rate", [] (auto& p, auto&) { p.prepareToPlay (96000.0, blockSize); }, true, false, false },
     };
 
@@ -278,7 +278,7 @@ namespace
     {
         for (const auto& c : changeCases)
         {
-            test::setParameter (*processor, "power", 1.0f);
+            test::setParameter (*processor, ParameterIds::power, 1.0f);
             processor->prepareToPlay (sampleRate, blockSize);
             makeView ({ bell, notch });
             settle();
@@ -446,7 +446,7 @@ namespace
             EXPECT_EQ (view->getTimerInterval(), 250) << c.name << ": hidden, the tick looks less often";
 
             setBand (*processor, 0, [] (auto& b) { b.gain = -7.0f; });
-            test::setParameter (*processor, "power", 0.0f);
+            test::setParameter (*processor, ParameterIds::power, 0.0f);
             playNoise();
             recorder->clear(); // the power button repaints itself
             tick (5);
@@ -461,7 +461,7 @@ namespace
             EXPECT_EQ (view->getTimerInterval(), 33) << c.name;
             view->stopTimer();
 
-            test::setParameter (*processor, "power", 1.0f);
+            test::setParameter (*processor, ParameterIds::power, 1.0f);
             TearDown();
         }
     }

@@ -72,7 +72,7 @@ namespace
     TEST (MenuBarButtons, StartAsTheBarDescribesThem)
     {
         MenuBar bar;
-        EXPECT_EQ (Access::presetButton (bar).getLabelText(), "Presets" + menuMark);
+        EXPECT_EQ (Access::presetButton (bar).getLabelText(), PresettableProcessor::noPresetName + menuMark);
         EXPECT_EQ (Access::saveButton (bar).getLabelText(), "Save");
         EXPECT_EQ (Access::undoButton (bar).getIconKind(), IconButton::Undo);
         EXPECT_EQ (Access::redoButton (bar).getIconKind(), IconButton::Redo);
@@ -110,9 +110,9 @@ namespace
         const struct { const char* name; bool modified; const char* shown; } cases[] {
             { "Drums", false, "Drums" },
             { "Drums", true, "Drums *" },
-            { "", false, "Presets" },
-            { "   ", false, "Presets" },
-            { "Preset", false, "Presets" },
+            { "", false, PresettableProcessor::noPresetName },
+            { "   ", false, PresettableProcessor::noPresetName },
+            { "Preset", false, PresettableProcessor::noPresetName },
             { "preset", false, "preset" },
             { "  Air  ", false, "Air" },
         };

@@ -54,9 +54,9 @@ namespace
     juce::MemoryBlock makeDistinctBlob()
     {
         Processor source;
-        setParameter (source, "defaultMode", 1.0f);
-        setParameter (source, "mix", 50.0f);
-        setParameter (source, "output", -6.0f);
+        setParameter (source, ParameterIds::defaultMode, 1.0f);
+        setParameter (source, ParameterIds::mix, 50.0f);
+        setParameter (source, ParameterIds::output, -6.0f);
         source.setBandParametersDirect (1, makeBand (Type::Notch, 3000.0f, 0.0f, 4.0f));
         source.setCurrentPresetInfo ("Distinct", true, false);
         juce::MemoryBlock block;

@@ -487,7 +487,7 @@ namespace
         pressReturn();
         expectNotice ("Preset \"Pad\" has been deleted.");
         EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
-        EXPECT_EQ (processor.getCurrentPresetName(), "Presets");
+        EXPECT_EQ (processor.getCurrentPresetName(), PresettableProcessor::noPresetName);
 
         // Gone meanwhile: the answer does nothing more.
         bar().confirmDeletePreset ("Pad");

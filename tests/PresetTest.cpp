@@ -23,7 +23,7 @@ namespace
 
         juce::File presetFolder() const
         {
-            return home.folder.getChildFile (".config/CorvellAudio/Vorna Equalizer/version_1.1.1/Presets");
+            return home.presetFolder();
         }
 
         juce::File writePresetFile (const juce::String& fileName, const juce::String& text)
@@ -145,19 +145,19 @@ TEST (FactoryPresets, EachInstallsItsRowsParametersAndName)
         Processor processor;
         for (int slot = 0; slot < 10; ++slot)
             processor.setBandParametersDirect (slot, makeBand (Type::Notch, 77.0f, 0.0f, 9.0f));
-        setParameter (processor, "power", 0.0f);
-        setParameter (processor, "mix", 10.0f);
-        setParameter (processor, "output", 7.0f);
-        setParameter (processor, "defaultMode", 1.0f);
+        setParameter (processor, ParameterIds::power, 0.0f);
+        setParameter (processor, ParameterIds::mix, 10.0f);
+        setParameter (processor, ParameterIds::output, 7.0f);
+        setParameter (processor, ParameterIds::defaultMode, 1.0f);
         processor.setSavedWindowSize (800.0f, 500.0f);
 
         processor.applyFactoryPreset (preset.name);
 
         expectBandsOf (processor, preset);
-        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("power")->load(), 1.0f);
-        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 100.0f);
-        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("output")->load(), 0.0f);
-        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("defaultMode")->load(), 0.0f);
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ParameterIds::power)->load(), 1.0f);
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ParameterIds::mix)->load(), 100.0f);
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ParameterIds::output)->load(), 0.0f);
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ParameterIds::defaultMode)->load(), 0.0f);
         EXPECT_EQ (processor.getCurrentPresetDisplayName(), preset.name);
         EXPECT_FALSE (processor.isCurrentPresetUser());
         EXPECT_TRUE (processor.isSavedWindowSizeSet()) << "a factory preset leaves the saved size alone";
@@ -181,7 +181,7 @@ TEST (FactoryPresets, OneUndoStepThatRestoresTheMarkedPreset)
 {
     Processor processor;
     processor.setCurrentPresetInfo ("Mine", true, false);
-    setParameter (processor, "output", -2.0f); // marks "Mine" modified
+    setParameter (processor, ParameterIds::output, -2.0f); // marks "Mine" modified
     const auto before = processor.createFullState();
 
     processor.applyFactoryPreset ("Acoustic Gloss");
@@ -279,7 +279,7 @@ TEST_F (Presets, LoadAppliesTheFileAsOneUndoStep)
 {
     Processor source;
     source.setBandParametersDirect (2, makeBand (Type::LowShelf, 150.0f, 4.5f, 0.7f, Mode::Dynamic));
-    setParameter (source, "mix", 60.0f);
+    setParameter (source, ParameterIds::mix, 60.0f);
     source.setCurrentPresetInfo ("Other Name", false, true);
     source.setSavedWindowSize (1300.0f, 812.5f);
     writePresetFile ("Drums.xml", source.createFullState().toXmlString());
@@ -288,7 +288,7 @@ TEST_F (Presets, LoadAppliesTheFileAsOneUndoStep)
     ASSERT_TRUE (processor.loadUserPreset ("Drums"));
 
     EXPECT_EQ (processor.getBandSnapshot (2).parameters, source.getBandSnapshot (2).parameters);
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 60.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ParameterIds::mix)->load(), 60.0f);
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Drums") << "the name as passed, not the file's";
     EXPECT_TRUE (processor.isCurrentPresetUser());
     EXPECT_TRUE (processor.isSavedWindowSizeSet());
@@ -309,7 +309,7 @@ TEST_F (Presets, LoadWithoutBandsKeepsTheBandsAndClearsTheSavedSize)
 
     ASSERT_TRUE (processor.loadUserPreset ("Mix Only"));
     EXPECT_EQ (gainOfSlotZero(), 6.0f);
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 25.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ParameterIds::mix)->load(), 25.0f);
     EXPECT_FALSE (processor.isSavedWindowSizeSet());
 }
 
@@ -349,7 +349,7 @@ TEST_F (Presets, OtherChildrenWithAParametersIdNeverReachTheParameters)
         { R"(<x><PARAM id="mix" value="nan"/></x><PARAM id="power" value="0"/>)", 0.0f, 40.0f, -6.0f },
     };
 
-    const char* ids[] = { "power", "defaultMode", "mix", "output" };
+    const auto& ids = ParameterIds::inHostOrder;
 
     // Exactly one child per parameter id: a "PARAM" with a finite number or no value.
     const auto expectOneParamEach = [&] (const juce::ValueTree& tree, const juce::String& where)
@@ -383,8 +383,8 @@ TEST_F (Presets, OtherChildrenWithAParametersIdNeverReachTheParameters)
         {
             const auto where = (asPreset ? "preset " : "host blob ") + xml;
             Processor target;
-            setParameter (target, "mix", 40.0f);
-            setParameter (target, "output", -6.0f);
+            setParameter (target, ParameterIds::mix, 40.0f);
+            setParameter (target, ParameterIds::output, -6.0f);
 
             if (asPreset)
             {
@@ -397,10 +397,10 @@ TEST_F (Presets, OtherChildrenWithAParametersIdNeverReachTheParameters)
             }
 
             const auto value = [&target] (const char* id) { return target.apvts.getRawParameterValue (id)->load(); };
-            EXPECT_EQ (value ("power"), c.power) << where;
-            EXPECT_EQ (value ("defaultMode"), 0.0f) << where;
-            EXPECT_EQ (value ("mix"), c.mix) << where;
-            EXPECT_EQ (value ("output"), c.output) << where;
+            EXPECT_EQ (value (ParameterIds::power), c.power) << where;
+            EXPECT_EQ (value (ParameterIds::defaultMode), 0.0f) << where;
+            EXPECT_EQ (value (ParameterIds::mix), c.mix) << where;
+            EXPECT_EQ (value (ParameterIds::output), c.output) << where;
 
             expectOneParamEach (target.apvts.copyState(), "parameter state after " + where);
 
@@ -417,14 +417,14 @@ TEST_F (Presets, OtherChildrenWithAParametersIdNeverReachTheParameters)
 TEST_F (Presets, PresetsSavedAfterAHostStateWithAnotherRootTypeLoad)
 {
     restoreHostState (processor, R"(<Other uiCurrentPresetName="Session"><PARAM id="mix" value="30"/></Other>)");
-    EXPECT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 30.0f) << "the state is applied key by key";
+    EXPECT_EQ (processor.apvts.getRawParameterValue (ParameterIds::mix)->load(), 30.0f) << "the state is applied key by key";
     EXPECT_EQ (processor.getCurrentPresetName(), "Session");
     EXPECT_TRUE (processor.createFullState().hasType ("PARAMETERS"));
 
     ASSERT_TRUE (processor.saveUserPreset ("After"));
     Processor other;
     ASSERT_TRUE (other.loadUserPreset ("After"));
-    EXPECT_EQ (other.apvts.getRawParameterValue ("mix")->load(), 30.0f);
+    EXPECT_EQ (other.apvts.getRawParameterValue (ParameterIds::mix)->load(), 30.0f);
 }
 
 TEST_F (Presets, ListingDuringASaveNeverShowsItsTemporaryFile)
@@ -571,7 +571,7 @@ TEST_F (Presets, NamesNeverReachOutsideTheFolder)
 
     EXPECT_TRUE (outside.existsAsFile());
     EXPECT_TRUE (absolute.existsAsFile());
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 100.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (ParameterIds::mix)->load(), 100.0f);
 
     ASSERT_TRUE (processor.saveUserPreset ("../evil"));
     EXPECT_TRUE (presetFolder().getChildFile ("evil.xml").existsAsFile());
@@ -582,7 +582,7 @@ TEST_F (Presets, DeleteResetsTheCurrentPresetOnlyForItsExactName)
 {
     ASSERT_TRUE (processor.saveUserPreset ("Keys"));
     ASSERT_TRUE (processor.deleteUserPreset ("Keys"));
-    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets");
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), PresettableProcessor::noPresetName);
     EXPECT_FALSE (processor.isCurrentPresetUser());
 
     ASSERT_TRUE (processor.saveUserPreset ("Pad!"));
@@ -592,7 +592,7 @@ TEST_F (Presets, DeleteResetsTheCurrentPresetOnlyForItsExactName)
     processor.applyFactoryPreset ("Air Tamer");
     writePresetFile ("Air Tamer.xml", "<PARAMETERS/>");
     ASSERT_TRUE (processor.deleteUserPreset ("Air Tamer"));
-    EXPECT_EQ (processor.getCurrentPresetName(), "Presets") << "the user flag is not looked at";
+    EXPECT_EQ (processor.getCurrentPresetName(), PresettableProcessor::noPresetName) << "the user flag is not looked at";
 
     EXPECT_FALSE (processor.deleteUserPreset ("Air Tamer")) << "already gone";
     presetFolder().getChildFile ("Dir.xml").createDirectory();
@@ -602,7 +602,7 @@ TEST_F (Presets, DeleteResetsTheCurrentPresetOnlyForItsExactName)
 TEST_F (Presets, RenameMovesTheFileAndTheCurrentName)
 {
     ASSERT_TRUE (processor.saveUserPreset ("Old"));
-    setParameter (processor, "mix", 50.0f);
+    setParameter (processor, ParameterIds::mix, 50.0f);
     ASSERT_EQ (processor.getCurrentPresetDisplayName(), "Old *");
 
     ASSERT_TRUE (processor.renameUserPreset ("Old", "New"));
@@ -809,7 +809,7 @@ TEST_F (PresetStore, RenameOntoAPresetMovesItAsideAndDeletesItOnceRenamed)
     // The current preset before and after.
     const struct { const char* current; const char* after; bool userAfter; } cases[] = {
         { "Kit", "Drums", true },
-        { "Drums", "Presets", false },
+        { "Drums", PresettableProcessor::noPresetName, false },
         { "Other", "Other", false },
     };
 

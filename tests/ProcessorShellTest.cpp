@@ -7,7 +7,7 @@ using namespace test;
 TEST (ProcessorShell, AnswersTheHostsQuestions)
 {
     Processor processor;
-    EXPECT_EQ (processor.getName(), "Vorna Equalizer");
+    EXPECT_EQ (processor.getName(), VORNA_PRODUCT_NAME);
     EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 0.05);
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
@@ -111,8 +111,8 @@ TEST (ProcessorShell, StartsWithOneFlatBellInSlotZero)
     for (int point = 0; point < OutputAnalyser::numPoints; ++point)
         ASSERT_EQ (processor.getSpectrumDb (point), -84.0f);
 
-    EXPECT_EQ (processor.getCurrentPresetName(), "Presets");
-    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets");
+    EXPECT_EQ (processor.getCurrentPresetName(), PresettableProcessor::noPresetName);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), PresettableProcessor::noPresetName);
     EXPECT_FALSE (processor.isCurrentPresetUser());
     EXPECT_FALSE (processor.isCurrentPresetModified());
 }
@@ -136,7 +136,7 @@ TEST (ProcessorShell, PresetInfoStoresNamesAsGiven)
     Processor processor;
 
     processor.setCurrentPresetInfo ({}, true, true);
-    EXPECT_EQ (processor.getCurrentPresetName(), "Presets");
+    EXPECT_EQ (processor.getCurrentPresetName(), PresettableProcessor::noPresetName);
     EXPECT_TRUE (processor.isCurrentPresetUser());
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets *");
 

@@ -23,7 +23,7 @@ namespace
         Processor processor;
         processor.restoreFullState (parse (xml), true);
         processor.setBandParametersDirect (3, makeBand (Type::HighShelf, 8000.0f, -0.0f, 0.71f, Mode::Dynamic));
-        setParameter (processor, "defaultMode", 1.0f);
+        setParameter (processor, ParameterIds::defaultMode, 1.0f);
         return processor.createFullState();
     }
 
@@ -89,7 +89,7 @@ TEST (StateSnapshot, SharesItsDataOnlyWithAnIdenticalReference)
     // Each part that can change on its own: a band, a parameter, the preset info, the saved size.
     const std::function<void()> changes[] = {
         [&] { processor.setBandParametersDirect (9, makeBand (Type::Notch, 50.0f, 0.0f, 2.0f)); },
-        [&] { setParameter (processor, "output", 0.25f); },
+        [&] { setParameter (processor, ParameterIds::output, 0.25f); },
         [&] { processor.setCurrentPresetInfo ("Other", false, false); },
         [&] { processor.setSavedWindowSize (800.0f, 500.0f); },
     };

@@ -24,7 +24,7 @@ namespace
         bool operator== (const StateLook& other) const { return bands == other.bands && parameters == other.parameters; }
     };
 
-    constexpr std::array<const char*, 4> parameterIds { "power", "defaultMode", "mix", "output" };
+    constexpr auto& parameterIds = ParameterIds::inHostOrder;
 
     /** The look of a saved full-state tree. */
     StateLook lookOfTree (const juce::ValueTree& tree)
@@ -82,10 +82,10 @@ namespace
         for (int slot = 0; slot < 5; ++slot)
             source.setBandParametersDirect (slot, makeBand (Type::Bell, 200.0f * (float) (slot + 1), (float) slot + 1.0f, 2.0f));
 
-        setParameter (source, "power", 0.0f);
-        setParameter (source, "defaultMode", 1.0f);
-        setParameter (source, "mix", 25.0f);
-        setParameter (source, "output", -6.0f);
+        setParameter (source, ParameterIds::power, 0.0f);
+        setParameter (source, ParameterIds::defaultMode, 1.0f);
+        setParameter (source, ParameterIds::mix, 25.0f);
+        setParameter (source, ParameterIds::output, -6.0f);
         source.setCurrentPresetInfo ("Edited", true, false);
         return blobOf (source);
     }
@@ -146,7 +146,7 @@ TEST (StateThreading, SavesTakenWhileStatesAreAppliedAreWholeStates)
 
     Processor processor;
     const auto names = processor.getFactoryPresetNames();
-    std::map<juce::String, StateLook> expected { { "Presets", savedLookOfPreset ("Presets") } };
+    std::map<juce::String, StateLook> expected { { PresettableProcessor::noPresetName, savedLookOfPreset (PresettableProcessor::noPresetName) } };
 
     for (const auto& name : names)
         expected[name] = savedLookOfPreset (name);

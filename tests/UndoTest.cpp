@@ -101,14 +101,14 @@ TEST (Undo, RestoresChangesThatRecordedNoStepOfTheirOwn)
 {
     auto processor = makeCleanProcessor();
     setGain (*processor, 0, 4.0f);
-    setParameter (*processor, "power", 0.0f);
-    setParameter (*processor, "output", -3.0f);
+    setParameter (*processor, ParameterIds::power, 0.0f);
+    setParameter (*processor, ParameterIds::output, -3.0f);
     processor->setSavedWindowSize (1000.0f, 625.0f);
 
     processor->performUndo();
     EXPECT_EQ (gainOf (*processor, 0), 0.0f);
-    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("power")->load(), 1.0f);
-    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("output")->load(), 0.0f);
+    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (ParameterIds::power)->load(), 1.0f);
+    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (ParameterIds::output)->load(), 0.0f);
     EXPECT_FALSE (processor->isSavedWindowSizeSet());
     EXPECT_EQ (processor->getCurrentPresetDisplayName(), "Start");
 }
@@ -117,12 +117,12 @@ TEST (Undo, HostChangesDuringAnOpenTransactionBelongToItsStep)
 {
     auto processor = makeCleanProcessor();
     processor->beginUndoTransaction ("Move Band");
-    setParameter (*processor, "mix", 20.0f);
+    setParameter (*processor, ParameterIds::mix, 20.0f);
     setGain (*processor, 0, 2.0f);
     processor->commitUndoTransactionIfNeeded();
 
     processor->performUndo();
-    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("mix")->load(), 100.0f);
+    EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (ParameterIds::mix)->load(), 100.0f);
     EXPECT_EQ (gainOf (*processor, 0), 0.0f);
     EXPECT_FALSE (processor->canUndo());
 }
@@ -176,10 +176,10 @@ TEST (Undo, RedoRestoresTheAfterStateEveryTime)
     {
         processor->performUndo();
         EXPECT_EQ (gainOf (*processor, 0), 0.0f);
-        setParameter (*processor, "mix", 50.0f); // no step of its own; the redo overwrites it
+        setParameter (*processor, ParameterIds::mix, 50.0f); // no step of its own; the redo overwrites it
         processor->performRedo();
         EXPECT_EQ (gainOf (*processor, 0), 8.0f);
-        EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue ("mix")->load(), 100.0f);
+        EXPECT_FLOAT_EQ (processor->apvts.getRawParameterValue (ParameterIds::mix)->load(), 100.0f);
     }
 }
 
@@ -368,7 +368,7 @@ TEST (GestureStores, EveryWholeStateAppliedEndsTheGestureAndNothingElseDoes)
         { "factory preset", [] (Processor& p) { p.applyFactoryPreset ("Air Tamer"); }, true },
         { "user preset", [] (Processor& p) { p.saveUserPreset ("Mine"); p.loadUserPreset ("Mine"); }, true },
         { "band edits", [] (Processor& p) { setGain (p, 0, 5.0f); p.addBand (p.getBandSnapshot (0).parameters); p.removeBand (1); }, false },
-        { "parameter change", [] (Processor& p) { setParameter (p, "output", -3.0f); }, false },
+        { "parameter change", [] (Processor& p) { setParameter (p, ParameterIds::output, -3.0f); }, false },
         { "preset save", [] (Processor& p) { p.saveUserPreset ("Saved"); }, false },
     };
 

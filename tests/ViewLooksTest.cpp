@@ -56,7 +56,7 @@ namespace
             view.setBounds (0, 0, 1000, 569);
         }
 
-        void setPower (bool on) { test::setParameter (processor, "power", on ? 1.0f : 0.0f); }
+        void setPower (bool on) { test::setParameter (processor, ParameterIds::power, on ? 1.0f : 0.0f); }
 
         test::Processor processor;
         View view { processor };

@@ -2,13 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
-/** The product record: names, version and the editor's size constants. */
+/** The product record: names, version and the editor's size constants. The names and the version
+    come from the build (the project's CMakeLists.txt), as the host sees them. */
 struct AppInfo
 {
-    juce::String productName { "Vorna Equalizer" };
-    juce::String productVersion { "1.1.1" };
-    juce::String companyName { "Corvell Audio" };
-    juce::String companyId { "CorvellAudio" };
+    juce::String productName { JucePlugin_Name };
+    juce::String productVersion { JucePlugin_VersionString };
+    juce::String companyName { JucePlugin_Manufacturer };
+    juce::String companyId { VORNA_COMPANY_ID };
     float defaultHeightFraction = 0.67f; // of the usable screen height
     float aspectRatio = 1.6f;            // width / height
     float menuBarHeightFraction = 0.09f; // of the editor height

@@ -6,12 +6,14 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "engine/FullStateTree.h"
+#include "engine/ParameterIds.h"
+#include "engine/PresettableProcessor.h"
 
 /** Everything a whole state sets, read from a tree and checked before any of it is put in place,
     so that putting it in place takes only plain stores. */
 struct PreparedState
 {
-    static constexpr size_t numParameters = 4;
+    static constexpr size_t numParameters = ParameterIds::inHostOrder.size();
 
     /** What reading the parameters needs to know of each, in host order. Values are in the
         parameter's own range. */

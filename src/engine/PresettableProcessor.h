@@ -7,6 +7,10 @@
 class PresettableProcessor
 {
 public:
+    /** The current preset's name while there is none (and in place of an empty name); the preset
+        button shows it too. */
+    static constexpr const char* noPresetName = "Presets";
+
     virtual ~PresettableProcessor() = default;
 
     virtual juce::StringArray getFactoryPresetNames() const = 0;

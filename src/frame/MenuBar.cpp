@@ -123,7 +123,7 @@ MenuBar::MenuBar()
     undoButton.setIconKind (IconButton::Undo);
     redoButton.setIconKind (IconButton::Redo);
 
-    presetButton.setLabelText ("Presets" + presetMenuMark);
+    presetButton.setLabelText (PresettableProcessor::noPresetName + presetMenuMark);
     saveButton.setLabelText ("Save");
     settingsButton.setLabelText ({});
 
@@ -193,18 +193,18 @@ void MenuBar::updateSettingsButtonVisibility()
 //==============================================================================
 void MenuBar::refreshPresetButtonText()
 {
-    juce::String text ("Presets");
+    juce::String text (PresettableProcessor::noPresetName);
 
     if (presettableProcessor != nullptr)
     {
         text = presettableProcessor->getCurrentPresetDisplayName().trim();
 
         if (text.isEmpty())
-            text = "Presets";
+            text = PresettableProcessor::noPresetName;
     }
 
     if (text == "Preset")
-        text = "Presets";
+        text = PresettableProcessor::noPresetName;
 
     presetButton.setLabelText (text + presetMenuMark);
 }

@@ -16,7 +16,7 @@ public:
     bool hasLogo() const noexcept { return logo != nullptr; }
 
     /** The name drawn over the mark. */
-    static constexpr const char* makerName = "Corvell Audio";
+    static constexpr const char* makerName = JucePlugin_Manufacturer;
 
     /** The name's font: the default sans face at 0.18 of the component's height, narrowed
         where that face is too wide for the name to read in full across the component. */

@@ -379,7 +379,7 @@ void VornaEqualizerGUI::setDefaultMode (BandMode mode)
     processor.beginUndoTransaction ("Default New Band Mode");
 
     // A gesture around the change, so hosts that record automation by gesture see a whole edit.
-    if (auto* parameter = processor.apvts.getParameter ("defaultMode"))
+    if (auto* parameter = processor.apvts.getParameter (ParameterIds::defaultMode))
     {
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) static_cast<int> (mode)));

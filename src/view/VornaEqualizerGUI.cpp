@@ -74,7 +74,7 @@ VornaEqualizerGUI::VornaEqualizerGUI (VornaEqualizerAudioProcessor& p)
     addAndMakeVisible (graph);
     graph.toBack();
 
-    powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, "power", powerButton);
+    powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.apvts, ParameterIds::power, powerButton);
 
     addBandButton.onClick = [this] { onAddBandClick(); };
     deleteBandButton.onClick = [this] { onDeleteBandClick(); };
@@ -131,12 +131,12 @@ VornaEqualizerGUI::~VornaEqualizerGUI()
 
 bool VornaEqualizerGUI::isPowerOn() const
 {
-    return rawParameterValue (processor.apvts, "power") >= 0.5f;
+    return rawParameterValue (processor.apvts, ParameterIds::power) >= 0.5f;
 }
 
 bool VornaEqualizerGUI::isDefaultModeDynamic() const
 {
-    return rawParameterValue (processor.apvts, "defaultMode") >= 0.5f;
+    return rawParameterValue (processor.apvts, ParameterIds::defaultMode) >= 0.5f;
 }
 
 bool VornaEqualizerGUI::keyPressed (const juce::KeyPress& key)

@@ -38,7 +38,7 @@ namespace graphtest
             markUnmodified();
         }
 
-        void markUnmodified() { processor.setCurrentPresetInfo ("Presets", false, false); }
+        void markUnmodified() { processor.setCurrentPresetInfo (PresettableProcessor::noPresetName, false, false); }
 
         VornaEqualizerGUI& openView()
         {

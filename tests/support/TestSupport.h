@@ -60,9 +60,14 @@ namespace test
             folder.deleteRecursively();
         }
 
-        juce::File productFolder() const { return folder.getChildFile (".config/CorvellAudio/Vorna Equalizer/version_1.1.1"); }
+        juce::File productFolder() const
+        {
+            return folder.getChildFile (".config").getChildFile (VORNA_COMPANY_ID).getChildFile (VORNA_PRODUCT_NAME)
+                         .getChildFile ("version_" VORNA_PRODUCT_VERSION);
+        }
+
         juce::File presetFolder() const { return productFolder().getChildFile ("Presets"); }
-        juce::File settingsFile() const { return productFolder().getChildFile ("Vorna Equalizer.settings"); }
+        juce::File settingsFile() const { return productFolder().getChildFile (VORNA_PRODUCT_NAME ".settings"); }
 
         const juce::File folder = makeUniqueTemporaryFolder ("vorna-home");
 

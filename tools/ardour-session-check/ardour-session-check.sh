@@ -20,10 +20,13 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 bundles=${1:-$root/build/VornaEqualizer_artefacts/Release/LV2}
-uri=https://corvellaudio.com/plugins/vorna-equalizer
 ardour_lib=${ARDOUR_LIB:-/usr/lib/ardour7}
 
-[ -d "$bundles/Vorna Equalizer.lv2" ] || { echo "no \"Vorna Equalizer.lv2\" in $bundles (build it first)" >&2; exit 2; }
+names=${BUILD_DIR:-$root/build}/product-names.sh
+[ -f "$names" ] || { echo "no $names (configure the build first)" >&2; exit 2; }
+source "$names"
+uri=$plugin_uri
+[ -d "$bundles/$product_name.lv2" ] || { echo "no \"$product_name.lv2\" in $bundles (build it first)" >&2; exit 2; }
 command -v ardour7-lua >/dev/null || { echo "ardour7-lua not found (apt-get install ardour)" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorna-ardour-check.XXXXXX") || exit 2

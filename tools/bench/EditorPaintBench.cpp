@@ -269,7 +269,7 @@ namespace
                    measure (noise, count, paintTickArea, [&] { tickArea = tickRepaintArea (view); }));
 
         // What a change of power repaints: the graph and both panels (timed with power on).
-        auto* power = processor.apvts.getParameter ("power");
+        auto* power = processor.apvts.getParameter (ParameterIds::power);
         power->setValueNotifyingHost (0.0f);
         tickArea = tickRepaintArea (view);
         power->setValueNotifyingHost (1.0f);

@@ -45,7 +45,7 @@ namespace
             case 9:
             {
                 processor.beginUndoTransaction ("Default New Band Mode");
-                auto* mode = processor.apvts.getParameter ("defaultMode");
+                auto* mode = processor.apvts.getParameter (ParameterIds::defaultMode);
                 mode->setValueNotifyingHost (mode->getValue() < 0.5f ? 1.0f : 0.0f);
                 processor.commitUndoTransactionIfNeeded();
                 break;

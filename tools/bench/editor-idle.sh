@@ -49,7 +49,11 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-ours_uri=https://corvellaudio.com/plugins/vorna-equalizer
+names=${BUILD_DIR:-$root/build}/product-names.sh
+[ -f "$names" ] || { echo "no $names (configure the build first)" >&2; exit 1; }
+source "$names"
+
+ours_uri=$plugin_uri
 fil4_uri='http://gareus.org/oss/lv2/fil4#stereo'
 noise_uri=http://gareus.org/oss/lv2/testsignal
 pink_noise_mode=4
@@ -58,7 +62,7 @@ for tool in jalv jalv.gtk3 jackd jack_lsp jack_connect Xvfb xdotool xwininfo bc;
     command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install jalv jackd2 xvfb xdotool x11-utils bc)" >&2; exit 1; }
 done
 
-ours_bundle="$bundle_dir/Vorna Equalizer.lv2"
+ours_bundle="$bundle_dir/$product_name.lv2"
 [ -f "$ours_bundle/manifest.ttl" ] || { echo "no LV2 bundle at $ours_bundle (build the VornaEqualizer_LV2 target)" >&2; exit 1; }
 
 have_fil4=no
@@ -108,12 +112,12 @@ export LV2_PATH="$bundle_dir:/usr/lib/lv2"
 
 # Our editor's display size comes from its preferences file, beside its preset folder.
 version=$(sed -n 's/.*doap:revision "\([^"]*\)".*/\1/p' "$ours_bundle/dsp.ttl" | head -1)
-settings_dir="$HOME/.config/CorvellAudio/Vorna Equalizer/version_$version"
+settings_dir="$HOME/.config/$company_id/$product_name/version_$version"
 
 set_display_size() {
     mkdir -p "$settings_dir"
     printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="defaultGuiScalePreset" val="%s"/>\n</PROPERTIES>\n' "$1" \
-        >"$settings_dir/Vorna Equalizer.settings"
+        >"$settings_dir/$product_name.settings"
 }
 
 # "tid cpu-ticks voluntary-context-switches" for each thread of a process.

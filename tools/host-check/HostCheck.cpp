@@ -36,8 +36,8 @@ namespace
 {
 using juce::String;
 
-constexpr auto expectedPluginName = "Vorna Equalizer";
-constexpr auto defaultLv2Uri = "https://corvellaudio.com/plugins/vorna-equalizer";
+constexpr auto expectedPluginName = VORNA_PRODUCT_NAME;
+constexpr auto defaultLv2Uri = VORNA_LV2_URI;
 
 constexpr double defaultSampleRate = 48000.0;
 constexpr int defaultBlockSize = 512;

@@ -187,7 +187,7 @@ namespace screenshot
             return renderView (defaultViewWidth, defaultViewHeight, true, [] (Processor& p)
             {
                 setUpThreeBands (p);
-                p.apvts.getParameter ("power")->setValueNotifyingHost (0.0f);
+                p.apvts.getParameter (ParameterIds::power)->setValueNotifyingHost (0.0f);
             });
         } });
         scenes.push_back ({ "graph-context-menu", renderContextMenu });

@@ -21,7 +21,7 @@ namespace
 
     void setPower (Processor& processor, bool on)
     {
-        auto* power = processor.apvts.getParameter ("power");
+        auto* power = processor.apvts.getParameter (ParameterIds::power);
         power->setValueNotifyingHost (on ? 1.0f : 0.0f);
     }
 
