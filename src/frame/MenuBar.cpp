@@ -1,3 +1,5 @@
+// The menu bar (MenuBar): its buttons and layout, its poll of the processor and the preset menu.
+
 #include "frame/MenuBar.h"
 
 #include <limits>

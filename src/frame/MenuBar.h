@@ -16,7 +16,8 @@
     `PresettableProcessor` and polls it every 125 ms for the preset name and the undo state.
 
     Its menus and dialogs never outlive it: they are dismissed and closed when it is destroyed, and
-    every asynchronous answer checks that it still exists. */
+    every asynchronous answer checks that it still exists. Its code: MenuBar.cpp (layout, poll,
+    preset menu), MenuBarPresetDialogs.cpp and MenuBarSettingsMenu.cpp. */
 class MenuBar : public juce::Component,
                 public juce::Timer
 {

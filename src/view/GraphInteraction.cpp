@@ -1,3 +1,6 @@
+// Part of the response graph (VornaEqualizerGUI::GraphComponent): its mouse and wheel editing of
+// bands and its context menu.
+
 #include "view/VornaEqualizerGUI.h"
 
 #include <cmath>

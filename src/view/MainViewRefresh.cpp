@@ -1,3 +1,6 @@
+// Part of the main view (VornaEqualizerGUI): what its refresh tick repaints (only what is drawn
+// differently, nothing while hidden) and how often the tick runs.
+
 #include "view/VornaEqualizerGUI.h"
 
 bool VornaEqualizerGUI::PanelScene::operator== (const PanelScene& other) const noexcept

@@ -1,3 +1,6 @@
+// The main view (VornaEqualizerGUI): building it and taking it down, its delete keys, its refresh
+// tick and the layout mode of its inspector.
+
 #include "view/VornaEqualizerGUI.h"
 
 #include <utility>

@@ -19,8 +19,14 @@
 
 /** The equalizer's main view: the response graph, the band inspector (type and mode buttons, seven
     knobs), the power toggle, the add and delete buttons, the default-new-band-mode buttons and the
-    brand logo. It polls the processor every 33 ms and edits bands only through the processor's
-    undoable band operations. */
+    brand logo. It polls the processor every 33 ms (less often at rest) and edits bands only through
+    the processor's undoable band operations.
+
+    Its code is in files named for their part: VornaEqualizerGUI.cpp (building it, its keys and its
+    tick), MainViewLayout.cpp, MainViewPainting.cpp, MainViewRefresh.cpp (what the tick repaints),
+    MainViewInspector.cpp (the inspector's behaviour, selecting, adding and deleting bands) and
+    MainViewLooks.cpp (the nested looks); the nested graph's in GraphPainting.cpp and
+    GraphInteraction.cpp. */
 class VornaEqualizerGUI : public juce::Component,
                           public juce::Timer
 {
@@ -57,7 +63,7 @@ public:
 
     //==============================================================================
     /** The frequency-response graph of the upper panel: spectrum, grid, combined curves, nodes,
-        and the mouse and wheel editing of bands. */
+        and the mouse and wheel editing of bands (GraphPainting.cpp, GraphInteraction.cpp). */
     class GraphComponent : public juce::Component
     {
     public:

@@ -1,3 +1,6 @@
+// Part of the menu bar (MenuBar): the save, rename, overwrite and delete dialogs of the user
+// presets and the notice that closes itself.
+
 #include "frame/MenuBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

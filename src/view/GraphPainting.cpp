@@ -1,3 +1,7 @@
+// Part of the response graph (VornaEqualizerGUI::GraphComponent): what it shows and how it paints
+// it: the scene, the spectrum and where it moved, the curves, nodes and grid, and the picture kept
+// between paints.
+
 #include "view/VornaEqualizerGUI.h"
 
 #include <algorithm>

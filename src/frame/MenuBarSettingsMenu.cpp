@@ -1,3 +1,5 @@
+// Part of the menu bar (MenuBar): the settings menu of display sizes and "Make Default".
+
 #include "frame/MenuBar.h"
 
 #include "ui/PixelRounding.h"
