@@ -24,6 +24,7 @@
 
 #include "PluginProcessor.h"
 #include "RepaintRecorder.h"
+#include "TestSupport.h"
 #include "view/VornaEqualizerGUI.h"
 
 namespace
@@ -35,13 +36,7 @@ namespace
 
     Processor::BandParameters makeBand (Processor::BandType type, float frequency, float gain, float q, bool dynamic)
     {
-        Processor::BandParameters band;
-        band.active = true;
-        band.type = type;
-        band.frequency = frequency;
-        band.gain = gain;
-        band.q = q;
-        band.mode = dynamic ? Processor::BandMode::Dynamic : Processor::BandMode::Static;
+        auto band = test::makeBand (type, frequency, gain, q, dynamic ? Processor::BandMode::Dynamic : Processor::BandMode::Static);
         band.threshold = -50.0f;
         band.range = -9.0f;
         band.attack = 5.0f;

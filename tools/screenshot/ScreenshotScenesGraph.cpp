@@ -1,5 +1,6 @@
 #include "Screenshot.h"
 
+#include "TestSupport.h"
 #include "view/VornaEqualizerGUI.h"
 
 namespace
@@ -13,13 +14,7 @@ namespace
 
     Processor::BandParameters band (Type type, float frequency, float gain, float q, bool dynamic = false)
     {
-        Processor::BandParameters parameters;
-        parameters.active = true;
-        parameters.type = type;
-        parameters.frequency = frequency;
-        parameters.gain = gain;
-        parameters.q = q;
-        parameters.mode = dynamic ? Processor::BandMode::Dynamic : Processor::BandMode::Static;
+        auto parameters = test::makeBand (type, frequency, gain, q, dynamic ? Processor::BandMode::Dynamic : Processor::BandMode::Static);
         parameters.threshold = -45.0f;
         parameters.range = -9.0f;
         return parameters;
