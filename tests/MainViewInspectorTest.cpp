@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "FrameTestSupport.h"
 
 namespace
 {
@@ -485,7 +486,9 @@ namespace
         ASSERT_NE (tooltips, nullptr);
         EXPECT_EQ (view->getIndexOfChildComponent (tooltips), view->getNumChildComponents() - 1) << "in front of every control";
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+        // The tip shows once the pointer has rested for the delay in the window that has the focus;
+        // a busy display takes a while to report the focus.
+        EXPECT_TRUE (test::pumpUntil ([tooltips] { return tooltips->isVisible(); }, 5000)) << "the tip shows";
 
         EXPECT_EQ (tooltips->getTipFor (button), "High Shelf");
         EXPECT_TRUE (tooltips->isVisible());
