@@ -1,4 +1,4 @@
-// Part of the menu bar (MenuBar): the save, rename, overwrite and delete dialogs of the user
+// The menu bar (MenuBar): the save, rename, overwrite and delete dialogs of the user
 // presets and the notice that closes itself.
 
 #include "frame/MenuBar.h"

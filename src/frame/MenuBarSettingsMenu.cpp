@@ -1,4 +1,4 @@
-// Part of the menu bar (MenuBar): the settings menu of display sizes and "Make Default".
+// The menu bar (MenuBar): the settings menu of display sizes and "Make Default".
 
 #include "frame/MenuBar.h"
 

@@ -1,4 +1,4 @@
-// Part of the response graph (VornaEqualizerGUI::GraphComponent): its mouse and wheel editing of
+// The response graph (VornaEqualizerGUI::GraphComponent): its mouse and wheel editing of
 // bands and its context menu.
 
 #include "view/VornaEqualizerGUI.h"

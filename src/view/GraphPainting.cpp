@@ -1,4 +1,4 @@
-// Part of the response graph (VornaEqualizerGUI::GraphComponent): what it shows and how it paints
+// The response graph (VornaEqualizerGUI::GraphComponent): what it shows and how it paints
 // it: the scene, the spectrum and where it moved, the curves, nodes and grid, and the picture kept
 // between paints.
 

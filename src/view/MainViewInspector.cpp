@@ -1,4 +1,4 @@
-// Part of the main view (VornaEqualizerGUI): the band inspector's behaviour: its knobs and buttons
+// The main view (VornaEqualizerGUI): the band inspector's behaviour: its knobs and buttons
 // set up, kept in step with the selected band, and the band edits and undo steps they make;
 // selecting, adding and deleting bands.
 

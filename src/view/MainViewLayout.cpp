@@ -1,4 +1,4 @@
-// Part of the main view (VornaEqualizerGUI): its layout, resized(): the graph and inspector panels,
+// The main view (VornaEqualizerGUI): its layout, resized(): the graph and inspector panels,
 // the header, and within the inspector its zones, rail, knob rows and captions.
 
 #include "view/VornaEqualizerGUI.h"

@@ -1,4 +1,4 @@
-// Part of the main view (VornaEqualizerGUI): its six looks, the nested look-and-feel classes of the
+// The main view (VornaEqualizerGUI): its six looks, the nested look-and-feel classes of the
 // knobs, the buttons, the band-type and power toggles and the graph's menu.
 
 #include "view/VornaEqualizerGUI.h"

@@ -1,4 +1,4 @@
-// Part of the main view (VornaEqualizerGUI): what it paints itself below its children: the panels,
+// The main view (VornaEqualizerGUI): what it paints itself below its children: the panels,
 // the inspector's cards, captions and empty state, kept in a picture between changes.
 
 #include "view/VornaEqualizerGUI.h"

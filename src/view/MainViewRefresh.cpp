@@ -1,4 +1,4 @@
-// Part of the main view (VornaEqualizerGUI): what its refresh tick repaints (only what is drawn
+// The main view (VornaEqualizerGUI): what its refresh tick repaints (only what is drawn
 // differently, nothing while hidden) and how often the tick runs.
 
 #include "view/VornaEqualizerGUI.h"
