@@ -28,6 +28,26 @@ namespace
         g.fillRect (area);
     }
 
+    /** Lays an image's pixels over another's of the same size and format within an area, as
+        drawing it there does; its transparent pixels, most of a layer of thin shapes, are passed
+        over. */
+    void layOver (const juce::Image& source, juce::Image& destination, juce::Rectangle<int> area)
+    {
+        const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        juce::Image::BitmapData to (destination, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                    juce::Image::BitmapData::readWrite);
+
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            const auto* sourcePixel = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
+            auto* destinationPixel = reinterpret_cast<juce::PixelARGB*> (to.getLinePointer (y));
+
+            for (int x = 0; x < area.getWidth(); ++x, ++sourcePixel, ++destinationPixel)
+                if (sourcePixel->getNativeARGB() != 0)
+                    destinationPixel->blend (*sourcePixel);
+        }
+    }
+
     /** Copies an area's pixels from one image to another of the same size and format. */
     void copyArea (const juce::Image& source, juce::Image& destination, juce::Rectangle<int> area)
     {
@@ -66,7 +86,7 @@ void LayeredPicture::redraw (int width, int height, int newScale,
         drawMoving (g, { width, height });
     }
 
-    layImage (g, still, {}, shown.getBounds());
+    layOver (still, shown, shown.getBounds());
 }
 
 void LayeredPicture::redrawWithin (const juce::RectangleList<int>& areas, const DrawMovingLayer& drawMoving)
@@ -76,6 +96,8 @@ void LayeredPicture::redrawWithin (const juce::RectangleList<int>& areas, const 
 
     juce::Graphics g (shown);
 
+    // Each area is drawn on its own: a clip of one rectangle keeps the moving layer's shapes to
+    // the area they are built for, where a clip of many would cost more than the shapes.
     for (const auto& area : areas)
     {
         const auto device = (area * scale).getIntersection (shown.getBounds());
@@ -85,16 +107,14 @@ void LayeredPicture::redrawWithin (const juce::RectangleList<int>& areas, const 
 
         copyArea (background, shown, device);
 
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (device);
-
         {
-            const juce::Graphics::ScopedSaveState inComponentCoordinates (g);
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (device);
             useComponentCoordinates (g, scale);
             drawMoving (g, area);
         }
 
-        layImage (g, still, {}, device);
+        layOver (still, shown, device);
     }
 }
 

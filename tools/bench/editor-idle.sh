@@ -23,7 +23,9 @@
 #                    host hides an editor's window
 #   pink noise       pink noise into the inputs (x42's test signal in a second console jalv), the
 #                    editor shown: the spectrum moving
-# Rounds alternate ours and fil4. Each figure is the minimum over the rounds of the CPU of that
+# The pointer rests in the screen's corner, outside every window (a pointer left over the editor
+# can hover a control). Each round measures ours at 150 % first, so that no row of ours follows
+# the other size's pink noise in the round. Rounds alternate ours and fil4. Each figure is the minimum over the rounds of the CPU of that
 # host process; "adds" is the minimum with the editor less the minimum without it.
 #
 # Usage: tools/bench/editor-idle.sh [--rounds N] [--seconds S] [--settle S] [--bundle DIR]
@@ -95,7 +97,9 @@ trap cleanup EXIT
 
 # shellcheck source=../../scripts/xvfb.sh
 source "$root/scripts/xvfb.sh"
-XVFB_SCREEN=1920x1080x24 start_xvfb >/dev/null
+screen_width=1920
+screen_height=1080
+XVFB_SCREEN=${screen_width}x${screen_height}x24 start_xvfb >/dev/null
 servers+=("$xvfb_pid")
 trap cleanup EXIT
 
@@ -231,6 +235,7 @@ measure_with_editor() { # name uri size-label full
     pid=$!
     started "$pid"
     xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+    xdotool mousemove "$((screen_width - 1))" "$((screen_height - 1))"
     note "$1 rest $3" "$(measure_whole "$pid")"
 
     if [ "$4" = full ]; then
@@ -253,11 +258,11 @@ echo "Editor CPU in jalv.gtk3 (dummy JACK, 48 kHz / 512, Xvfb $DISPLAY): $rounds
 
 for ((round = 1; round <= rounds; round++)); do
     echo "  round $round of $rounds..."
+    set_display_size 150
+    measure_with_editor ours "$ours_uri" 150 rest
     set_display_size 100
     measure_without_editor ours "$ours_uri"
     measure_with_editor ours "$ours_uri" 100 full
-    set_display_size 150
-    measure_with_editor ours "$ours_uri" 150 rest
 
     if [ "$have_fil4" = yes ]; then
         measure_without_editor fil4 "$fil4_uri"
