@@ -33,6 +33,8 @@ namespace
         over. */
     void layOver (const juce::Image& source, juce::Image& destination, juce::Rectangle<int> area)
     {
+        jassert (source.getFormat() == juce::Image::ARGB && destination.getFormat() == juce::Image::ARGB);
+
         const juce::Image::BitmapData from (source, area.getX(), area.getY(), area.getWidth(), area.getHeight());
         juce::Image::BitmapData to (destination, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                     juce::Image::BitmapData::readWrite);

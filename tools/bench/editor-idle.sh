@@ -25,8 +25,9 @@
 #                    editor shown: the spectrum moving
 # The pointer rests in the screen's corner, outside every window (a pointer left over the editor
 # can hover a control). Each round measures ours at 150 % first, so that no row of ours follows
-# the other size's pink noise in the round. Rounds alternate ours and fil4. Each figure is the minimum over the rounds of the CPU of that
-# host process; "adds" is the minimum with the editor less the minimum without it.
+# the other size's pink noise in the round. Rounds alternate ours and fil4. Each figure is the
+# minimum over the rounds of the CPU of that host process; "adds" is the minimum with the editor
+# less the minimum without it.
 #
 # Usage: tools/bench/editor-idle.sh [--rounds N] [--seconds S] [--settle S] [--bundle DIR]
 #   --bundle   the folder holding "Vorna Equalizer.lv2" (default: the Release build's)
