@@ -26,6 +26,30 @@ VornaEqualizerAudioProcessorEditor::VornaEqualizerAudioProcessorEditor (VornaEqu
 
 VornaEqualizerAudioProcessorEditor::~VornaEqualizerAudioProcessorEditor() = default;
 
+void VornaEqualizerAudioProcessorEditor::parentHierarchyChanged()
+{
+    windowKeys.listenTo (getTopLevelComponent());
+}
+
+void VornaEqualizerAudioProcessorEditor::WindowKeys::listenTo (juce::Component* topLevel)
+{
+    if (topLevel == window.getComponent())
+        return;
+
+    if (window != nullptr)
+        window->removeKeyListener (this);
+
+    window = topLevel;
+
+    if (window != nullptr)
+        window->addKeyListener (this);
+}
+
+bool VornaEqualizerAudioProcessorEditor::WindowKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    return handler.keyPressed (key);
+}
+
 juce::Rectangle<int> VornaEqualizerAudioProcessorEditor::getUserArea() const
 {
     return WindowSizing::userAreaFor (juce::Desktop::getInstance().getDisplays(), getScreenBounds());

@@ -34,6 +34,32 @@ public:
 private:
     friend struct EditorTestAccess;
 
+    /** Hands the main view every key of the editor's window that nothing else uses. A key goes from
+        the component that has the keyboard focus up through its parents, and hosts leave that
+        focus anywhere: when the window gets the input focus back after a dialog or a menu, the
+        framework gives the keyboard to the component that had it when the window lost it (a menu
+        bar button, which took it when clicked), even after a click in the graph has given it to
+        the main view; and with no component focused, a key goes to the component the host's
+        window holds, around the editor. Every one of those paths ends at the window's top-level
+        component, so the keys are taken there. */
+    class WindowKeys : private juce::KeyListener
+    {
+    public:
+        explicit WindowKeys (juce::Component& keyHandler) : handler (keyHandler) {}
+        ~WindowKeys() override { listenTo (nullptr); }
+
+        /** Listens to the keys that reach a top-level component (none for nullptr). */
+        void listenTo (juce::Component* topLevel);
+
+    private:
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+
+        juce::Component& handler;
+        juce::Component::SafePointer<juce::Component> window;
+    };
+
+    void parentHierarchyChanged() override;
+
     /** The window's limits and aspect ratio. A size the host gives the editor (its own window's) is
         fitted inside that size: the framework's rule would make the editor larger than the window
         on one side wherever the window has another shape, and the host would cut it off. A drag of
@@ -68,6 +94,7 @@ private:
     AppData appData;
     VornaEqualizerGUI mainView;
     MenuBar menuBar;
+    WindowKeys windowKeys { mainView };
     SizeConstrainer sizeConstrainer { *this };
     bool isApplyingWindowSizing = false;
     MenuBar::GuiScalePreset currentGuiScalePreset = MenuBar::Scale100;

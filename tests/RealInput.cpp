@@ -68,15 +68,29 @@ namespace realInput
         }
     }
 
-    void clickAt (int screenX, int screenY)
+    void pressAt (int screenX, int screenY, unsigned int button)
     {
         if (const auto display = openDisplay())
         {
             XTestFakeMotionEvent (display.get(), -1, screenX, screenY, CurrentTime);
-            XTestFakeButtonEvent (display.get(), 1, True, CurrentTime);
-            XTestFakeButtonEvent (display.get(), 1, False, CurrentTime);
+            XTestFakeButtonEvent (display.get(), button, True, CurrentTime);
             XSync (display.get(), False);
         }
+    }
+
+    void release (unsigned int button)
+    {
+        if (const auto display = openDisplay())
+        {
+            XTestFakeButtonEvent (display.get(), button, False, CurrentTime);
+            XSync (display.get(), False);
+        }
+    }
+
+    void clickAt (int screenX, int screenY, unsigned int button)
+    {
+        pressAt (screenX, screenY, button);
+        release (button);
     }
 
     void typeText (const char* text)

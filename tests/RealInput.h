@@ -8,8 +8,12 @@ namespace realInput
     /** True when the display named by DISPLAY can be opened and offers XTEST. */
     bool isAvailable();
 
-    /** Moves the pointer to a point of the screen and clicks the left button there. */
-    void clickAt (int screenX, int screenY);
+    /** Moves the pointer to a point of the screen and clicks a button there (1 left, 3 right). */
+    void clickAt (int screenX, int screenY, unsigned int button = 1);
+
+    /** Moves the pointer to a point of the screen and presses a button there, or releases it. */
+    void pressAt (int screenX, int screenY, unsigned int button = 1);
+    void release (unsigned int button = 1);
 
     /** Moves the pointer to a point of the screen. */
     void moveTo (int screenX, int screenY);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "assets/SettingsIcon.h"
+#include "ui/MenuKeyboardGrab.h"
 #include "ui/ModalWindowDismissal.h"
 #include "ui/PixelRounding.h"
 
@@ -331,8 +332,8 @@ void MenuBar::showPresetMenu()
                              .withMinimumWidth (getPresetMenuMinimumWidth())
                              .withStandardItemHeight (menuBarLookAndFeel->itemHeight);
 
-    menu.showMenuAsync (options, [safeThis = juce::Component::SafePointer<MenuBar> (this),
-                                  look = menuBarLookAndFeel, shownNames] (int itemId)
+    showMenuWithKeyboard (menu, options, *this, [safeThis = juce::Component::SafePointer<MenuBar> (this),
+                                                 look = menuBarLookAndFeel, shownNames] (int itemId)
     {
         if (safeThis != nullptr)
             safeThis->onPresetMenuResult (itemId, shownNames);

@@ -2,6 +2,7 @@
 
 #include "frame/MenuBar.h"
 
+#include "ui/MenuKeyboardGrab.h"
 #include "ui/PixelRounding.h"
 
 namespace
@@ -48,8 +49,8 @@ void MenuBar::showSettingsMenu()
                              .withMinimumWidth (getSettingsMenuMinimumWidth())
                              .withStandardItemHeight (menuBarLookAndFeel->itemHeight);
 
-    menu.showMenuAsync (options, [safeThis = juce::Component::SafePointer<MenuBar> (this),
-                                  look = menuBarLookAndFeel] (int itemId)
+    showMenuWithKeyboard (menu, options, *this, [safeThis = juce::Component::SafePointer<MenuBar> (this),
+                                                 look = menuBarLookAndFeel] (int itemId)
     {
         if (safeThis != nullptr)
             safeThis->onSettingsMenuResult (itemId);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/MenuKeyboardGrab.h"
 #include "ui/PixelRounding.h"
 
 using Graph = VornaEqualizerGUI::GraphComponent;
@@ -239,11 +240,11 @@ void VornaEqualizerGUI::showGraphContextMenu (juce::Point<float> position, int h
     const juce::Point<int> pixel { roundHalfAway (position.x), roundHalfAway (position.y) };
     const auto options = juce::PopupMenu::Options().withTargetScreenArea (graph.localAreaToGlobal (juce::Rectangle<int> (pixel.x, pixel.y, 1, 1)));
 
-    createGraphContextMenu (hitBandIndex)
-        .showMenuAsync (options, [view = juce::Component::SafePointer<VornaEqualizerGUI> (this), position, hitBandIndex] (int itemId)
-                        {
-                            onGraphContextMenuResult (view, itemId, position, hitBandIndex);
-                        });
+    showMenuWithKeyboard (createGraphContextMenu (hitBandIndex), options, *this,
+                          [view = juce::Component::SafePointer<VornaEqualizerGUI> (this), position, hitBandIndex] (int itemId)
+                          {
+                              onGraphContextMenuResult (view, itemId, position, hitBandIndex);
+                          });
 }
 
 void VornaEqualizerGUI::onGraphContextMenuResult (juce::Component::SafePointer<VornaEqualizerGUI> view, int itemId,
