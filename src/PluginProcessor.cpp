@@ -216,11 +216,7 @@ bool VornaEqualizerAudioProcessor::isCurrentPresetUser() const
 juce::String VornaEqualizerAudioProcessor::getCurrentPresetDisplayName() const
 {
     const auto modified = currentPresetModified.load();
-    auto name = getCurrentPresetName();
-
-    if (name.isEmpty())
-        name = noPresetName;
-
+    const auto name = getCurrentPresetName();
     return modified ? name + " *" : name;
 }
 

@@ -129,8 +129,6 @@ private:
         void set (BandType type, float frequency, float q, double sampleRate) noexcept;
     };
 
-    void designShape (BandType type, float frequency, float q, double sampleRate) noexcept;
-
     ShapeKey bandShapeKey, detectorKey;
     GainShape shape;
     std::uint32_t bandGainBits = 0;

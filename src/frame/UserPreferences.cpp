@@ -32,11 +32,6 @@ juce::PropertiesFile* UserPreferences::userSettings() const
     return isInitialised ? properties.getUserSettings() : nullptr;
 }
 
-bool UserPreferences::hasUserSettings() const
-{
-    return userSettings() != nullptr;
-}
-
 juce::File UserPreferences::getFile() const
 {
     if (auto* settings = userSettings())

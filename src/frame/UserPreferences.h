@@ -32,9 +32,6 @@ public:
     /** The settings file, when initialised (for the tests and the README's claim of its place). */
     juce::File getFile() const;
 
-    /** Whether the file can be read and written at all. */
-    bool hasUserSettings() const;
-
 private:
     juce::PropertiesFile* userSettings() const;
 
