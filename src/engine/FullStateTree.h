@@ -45,6 +45,10 @@ namespace FullStateTree
     /** The current preset's name and flags, as the root keeps them. */
     struct PresetInfo
     {
+        /** The name while there is no current preset (and in place of an empty one); a root
+            without a name reads as it. */
+        static constexpr const char* noPresetName = "Presets";
+
         juce::String name;
         bool isUser = false, modified = false;
     };

@@ -53,7 +53,7 @@ void PreparedState::readFullState (const juce::ValueTree& state, bool withPreset
     constexpr auto notANumber = std::numeric_limits<float>::quiet_NaN();
 
     if (withPresetInfo)
-        presetInfo = FullStateTree::PresetInfo { state.getProperty (Keys::presetName, PresettableProcessor::noPresetName).toString(),
+        presetInfo = FullStateTree::PresetInfo { state.getProperty (Keys::presetName, FullStateTree::PresetInfo::noPresetName).toString(),
                                                  readBool (state[Keys::presetIsUser], false),
                                                  readBool (state[Keys::presetModified], false) };
 

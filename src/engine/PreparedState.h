@@ -7,7 +7,6 @@
 
 #include "engine/FullStateTree.h"
 #include "engine/ParameterIds.h"
-#include "engine/PresettableProcessor.h"
 
 /** Everything a whole state sets, read from a tree and checked before any of it is put in place,
     so that putting it in place takes only plain stores. */

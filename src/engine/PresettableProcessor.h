@@ -2,14 +2,16 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/FullStateTree.h"
+
 /** What the editor's menu bar may ask of the processor: the factory and user presets, the current
     preset's name and flags, and undo and redo. */
 class PresettableProcessor
 {
 public:
-    /** The current preset's name while there is none (and in place of an empty name); the preset
-        button shows it too. */
-    static constexpr const char* noPresetName = "Presets";
+    /** The current preset's name while there is none (and in place of an empty name), as the full
+        state keeps it; the preset button shows it too. */
+    static constexpr const char* noPresetName = FullStateTree::PresetInfo::noPresetName;
 
     virtual ~PresettableProcessor() = default;
 
