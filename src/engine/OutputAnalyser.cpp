@@ -102,7 +102,7 @@ void OutputAnalyser::clear() noexcept
 float OutputAnalyser::pointFrequency (int point) noexcept
 {
     const auto t = std::min (1.0f, static_cast<float> (point) / static_cast<float> (numPoints - 1));
-    return 20.0f * std::pow (1000.0f, t);
+    return frequencyRange.minimum * std::pow (frequencyRange.maximum / frequencyRange.minimum, t);
 }
 
 float OutputAnalyser::pointBinPosition (int point, double rate) noexcept

@@ -5,10 +5,13 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/BandModel.h"
+
 /** Turns the processor's final output into a smoothed 320-point spectrum in dB on a logarithmic
-    axis from 20 Hz to 20 kHz. Fed one mono sample per output sample on the audio thread; once 4096
-    samples are gathered it computes a Hann-windowed 4096-point FFT every 2048 samples and publishes
-    the result as atomics that the view reads without a lock.
+    axis across the bands' frequency limits, 20 Hz to 20 kHz. Fed one mono sample per output
+    sample on the audio thread; once 4096 samples are gathered it computes a Hann-windowed
+    4096-point FFT every 2048 samples and publishes the result as atomics that the view reads
+    without a lock.
 
     The transform is the framework's complex FFT (on Linux the build gives it FFTW, whose transform
     of real input allocates a buffer each time it runs), of half the length: the frame's even
@@ -24,6 +27,10 @@ public:
     static constexpr int numPoints = 320;
     static constexpr float floorDb = -84.0f;
     static constexpr float ceilingDb = 6.0f;
+
+    /** The frequencies the points span, evenly on a logarithmic axis, the first and the last at
+        its ends: those of the bands. */
+    static constexpr BandLimits::Range frequencyRange = BandLimits::frequency;
 
     OutputAnalyser();
 

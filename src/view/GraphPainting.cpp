@@ -236,9 +236,11 @@ juce::Rectangle<int> Graph::getSpectrumArea() const
 
 juce::Range<int> Graph::getSpectrumPointsReaching (const PlotArea& plot, float left, float right) const noexcept
 {
-    // The points stand evenly across the plot. A span is reached by the points within it, the
-    // lines from their neighbours on either side, and the outline around those within its reach;
-    // one more point on each side keeps rounding out of it.
+    // The points stand evenly across the plot, whose axis spans the analyser's frequencies. A span
+    // is reached by the points within it, the lines from their neighbours on either side, and the
+    // outline around those within its reach; one more point on each side keeps rounding out of it.
+    static_assert (OutputAnalyser::frequencyRange.minimum == PlotArea::frequencyAxis.minimum
+                   && OutputAnalyser::frequencyRange.maximum == PlotArea::frequencyAxis.maximum);
     constexpr auto numPoints = OutputAnalyser::numPoints;
     const auto spacing = plot.width / (float) (numPoints - 1);
     const auto margin = getSpectrumReach() + spacing;
