@@ -364,9 +364,7 @@ void VornaEqualizerGUI::onAddBandClick()
 {
     const auto plot = PlotArea::forGraph ((float) graph.getWidth(), (float) graph.getHeight(), (float) getWidth());
 
-    // 1 kHz sits at log (50) / log (1000) of the logarithmic 20 Hz to 20 kHz axis; 0 dB halfway down.
-    const juce::Point<float> oneKilohertzAtZeroDecibels { plot.left + 0.56632334f * plot.width,
-                                                          plot.top + 0.5f * plot.height };
+    const juce::Point<float> oneKilohertzAtZeroDecibels { plot.frequencyToX (1000.0f), plot.gainToY (0.0f) };
     const auto slot = addBandAtPosition (oneKilohertzAtZeroDecibels, BandType::Bell);
 
     if (slot >= 0)
