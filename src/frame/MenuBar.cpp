@@ -32,37 +32,17 @@ namespace
 //==============================================================================
 double MenuBar::getScaleFactor (int preset) noexcept
 {
-    switch (preset)
-    {
-        case Scale50:  return 0.5;
-        case Scale75:  return 0.75;
-        case Scale125: return 1.25;
-        case Scale150: return 1.5;
-        default:       return 1.0;
-    }
+    return DisplaySizes::factorOf (preset);
 }
 
 juce::String MenuBar::getGuiScalePresetKey (int preset)
 {
-    switch (preset)
-    {
-        case Scale50:  return "50";
-        case Scale75:  return "75";
-        case Scale125: return "125";
-        case Scale150: return "150";
-        default:       return "100";
-    }
+    return DisplaySizes::keyOf (preset);
 }
 
 MenuBar::GuiScalePreset MenuBar::guiScalePresetFromKey (const juce::String& key)
 {
-    const auto cleaned = key.trim().toLowerCase();
-
-    for (int preset = 0; preset < numGuiScalePresets; ++preset)
-        if (cleaned == getGuiScalePresetKey (preset))
-            return (GuiScalePreset) preset;
-
-    return Scale100;
+    return (GuiScalePreset) DisplaySizes::indexOfKey (key);
 }
 
 //==============================================================================

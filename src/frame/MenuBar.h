@@ -7,6 +7,7 @@
 
 #include "engine/AppInfo.h"
 #include "engine/PresettableProcessor.h"
+#include "frame/DisplaySizes.h"
 #include "frame/FrameLooks.h"
 #include "frame/IconButton.h"
 #include "frame/UserPreferences.h"
@@ -22,7 +23,7 @@ class MenuBar : public juce::Component,
                 public juce::Timer
 {
 public:
-    /** The five display sizes of the settings menu. */
+    /** The five display sizes of the settings menu, by their index in DisplaySizes. */
     enum GuiScalePreset : int
     {
         Scale50 = 0,
@@ -32,9 +33,12 @@ public:
         Scale150 = 4
     };
 
-    static constexpr int numGuiScalePresets = 5;
+    static constexpr int numGuiScalePresets = DisplaySizes::numSizes;
+    static_assert (Scale100 == DisplaySizes::defaultIndex && Scale150 == numGuiScalePresets - 1);
+
+    /** The settings menu's item ids: the sizes in order, then one left free before "Make Default". */
     static constexpr int firstGuiScaleItemId = 920001;
-    static constexpr int makeDefaultItemId = 920007;
+    static constexpr int makeDefaultItemId = firstGuiScaleItemId + numGuiScalePresets + 1;
 
     /** The window size factor of a display size (1 for a value outside the five). */
     static double getScaleFactor (int preset) noexcept;

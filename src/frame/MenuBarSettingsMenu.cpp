@@ -5,11 +5,6 @@
 #include "ui/MenuKeyboardGrab.h"
 #include "ui/PixelRounding.h"
 
-namespace
-{
-    const char* const guiScaleItemTexts[] { "50%", "75%", "100%", "125%", "150%" };
-}
-
 MenuBar::GuiScalePreset MenuBar::getSavedDefaultGuiScalePreset() const
 {
     return guiScalePresetFromKey (userPreferences.loadDefaultGuiScalePreset());
@@ -25,7 +20,7 @@ juce::PopupMenu MenuBar::buildSettingsMenu()
     menu.addSectionHeader ("Display Size");
 
     for (int preset = 0; preset < numGuiScalePresets; ++preset)
-        menu.addItem (firstGuiScaleItemId + preset, guiScaleItemTexts[preset], true, currentGuiScalePreset == preset);
+        menu.addItem (firstGuiScaleItemId + preset, DisplaySizes::menuTextOf (preset), true, currentGuiScalePreset == preset);
 
     menu.addSeparator();
     menu.addItem (makeDefaultItemId, "Make Default", true, autoSave);

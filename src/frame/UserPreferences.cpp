@@ -1,6 +1,15 @@
 #include "frame/UserPreferences.h"
 
 #include "engine/PresetManager.h"
+#include "frame/DisplaySizes.h"
+
+namespace
+{
+    juce::String defaultGuiScalePreset()
+    {
+        return DisplaySizes::keyOf (DisplaySizes::defaultIndex);
+    }
+}
 
 void UserPreferences::initialise (const AppData& data)
 {
@@ -42,13 +51,7 @@ juce::File UserPreferences::getFile() const
 
 juce::String UserPreferences::sanitizeGuiScalePreset (const juce::String& key) const
 {
-    const auto cleaned = key.trim().toLowerCase();
-
-    for (const auto* known : { "50", "75", "100", "125", "150" })
-        if (cleaned == known)
-            return cleaned;
-
-    return "100";
+    return DisplaySizes::keyOf (DisplaySizes::indexOfKey (key));
 }
 
 void UserPreferences::saveDefaultGuiScalePreset (const juce::String& key)
@@ -72,9 +75,9 @@ void UserPreferences::saveGuiScaleAutoSaveEnabled (bool enabled)
 juce::String UserPreferences::loadDefaultGuiScalePreset() const
 {
     if (auto* settings = userSettings())
-        return sanitizeGuiScalePreset (settings->getValue (defaultGuiScalePresetKey, "100"));
+        return sanitizeGuiScalePreset (settings->getValue (defaultGuiScalePresetKey, defaultGuiScalePreset()));
 
-    return "100";
+    return defaultGuiScalePreset();
 }
 
 bool UserPreferences::loadGuiScaleAutoSaveEnabled() const

@@ -17,7 +17,8 @@ public:
 
     void initialise (const AppData& data);
 
-    /** One of "50", "75", "100", "125", "150" (the key trimmed and lower-cased), else "100". */
+    /** The key of the display size (DisplaySizes) that the key names once trimmed and lower-cased,
+        else the default size's key, "100". */
     juce::String sanitizeGuiScalePreset (const juce::String& key) const;
 
     /** Stores the default display size and writes the file at once. */
