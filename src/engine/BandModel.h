@@ -14,6 +14,9 @@ enum class BandType : int
     Notch = 5
 };
 
+/** How many band types there are: BandType's values run from 0 to one less. */
+inline constexpr int numBandTypes = 6;
+
 /** Only the value 1 counts as Dynamic. */
 enum class BandMode : int
 {
@@ -84,7 +87,7 @@ inline void applyPassFilterRule (BandParameters& band) noexcept
 /** The type the chain and the graph process: anything outside 1..5 counts as Bell. */
 constexpr BandType effectiveType (int storedType) noexcept
 {
-    return (storedType >= 1 && storedType <= 5) ? static_cast<BandType> (storedType) : BandType::Bell;
+    return (storedType > 0 && storedType < numBandTypes) ? static_cast<BandType> (storedType) : BandType::Bell;
 }
 
 /** A value that is not finite becomes the field's default before any limit is applied. */

@@ -24,10 +24,7 @@ namespace
         setDynamicItemId = 1103
     };
 
-    constexpr const char* addItemTitles[] { "Add Bell", "Add Low Shelf", "Add High Shelf",
-                                            "Add High-pass", "Add Low-pass", "Add Notch" };
-
-    constexpr int numAddItems = (int) std::size (addItemTitles);
+    constexpr int numAddItems = numBandTypes;
 
     /** The menu opens with the right button, or with Ctrl held whatever the button. (The
         framework's own test is the right button alone on some platforms.) */
@@ -213,8 +210,8 @@ juce::PopupMenu VornaEqualizerGUI::createGraphContextMenu (int hitBandIndex)
         if (processor.isBandActive (slot))
             ++numActive;
 
-    for (int k = 0; k < numAddItems; ++k)
-        addMenu.addItem (firstAddItemId + k, addItemTitles[k], numActive < numSlots);
+    for (const auto& entry : BandTypes::all())
+        addMenu.addItem (firstAddItemId + static_cast<int> (entry.type), juce::String ("Add ") + entry.title, numActive < numSlots);
 
     menu.addSubMenu ("Add Band", addMenu);
 
@@ -258,7 +255,7 @@ void VornaEqualizerGUI::onGraphContextMenuResult (juce::Component::SafePointer<V
 
     if (itemId >= firstAddItemId && itemId < firstAddItemId + numAddItems)
     {
-        const auto slot = self.addBandAtPosition (position, static_cast<BandType> (itemId - firstAddItemId));
+        const auto slot = self.addBandAtPosition (position, BandTypes::all()[(size_t) (itemId - firstAddItemId)].type);
 
         if (slot != -1)
             self.selectBand (slot);

@@ -16,7 +16,6 @@
 namespace
 {
     constexpr int bandTypeRadioGroup = 4201;
-    constexpr auto bandTypeIdProperty = "bandTypeId";
 
     const juce::Colour knobTextColour { 0xE0CEE4EE };
 
@@ -33,12 +32,6 @@ namespace
     void setRange (juce::Slider& knob, const BandLimits::Range& limits, double interval)
     {
         knob.setRange (asWritten (limits.minimum), asWritten (limits.maximum), interval);
-    }
-
-    /** A type button's "bandTypeId", limited to the six types. */
-    int bandTypeIdOf (const juce::Component& button)
-    {
-        return juce::jlimit (0, 5, (int) button.getProperties()[bandTypeIdProperty]);
     }
 }
 
@@ -95,7 +88,7 @@ void VornaEqualizerGUI::configureBandTypeButton (juce::ToggleButton& button, Ban
     button.setButtonText ({});
     button.setTooltip (title);
     typeButtonTooltips.addComponent (button);
-    button.getProperties().set (bandTypeIdProperty, static_cast<int> (type));
+    BandTypes::setButtonType (button, type);
     button.setClickingTogglesState (true);
     button.setRadioGroupId (bandTypeRadioGroup);
     button.setLookAndFeel (&bandTypeButtonLookAndFeel);
@@ -107,7 +100,7 @@ std::array<juce::Slider*, 7> VornaEqualizerGUI::getKnobs() noexcept
     return { &frequencySlider, &gainSlider, &qSlider, &thresholdSlider, &rangeSlider, &attackSlider, &releaseSlider };
 }
 
-std::array<juce::ToggleButton*, 6> VornaEqualizerGUI::getTypeButtons() noexcept
+std::array<juce::ToggleButton*, numBandTypes> VornaEqualizerGUI::getTypeButtons() noexcept
 {
     return { &bellTypeButton, &lowShelfTypeButton, &highShelfTypeButton, &highPassTypeButton, &lowPassTypeButton, &notchTypeButton };
 }
@@ -140,7 +133,7 @@ void VornaEqualizerGUI::applyInspectorToSelectedBand()
     {
         if (button->getToggleState())
         {
-            band.type = static_cast<BandType> (bandTypeIdOf (*button));
+            band.type = BandTypes::buttonType (*button);
             break;
         }
     }
@@ -205,7 +198,7 @@ void VornaEqualizerGUI::syncSelectedBandControls()
 void VornaEqualizerGUI::setInspectorBandTypeSelection (BandType type)
 {
     for (auto* button : { &bellTypeButton, &notchTypeButton, &lowShelfTypeButton, &highShelfTypeButton, &highPassTypeButton, &lowPassTypeButton })
-        button->setToggleState (bandTypeIdOf (*button) == static_cast<int> (type), juce::dontSendNotification);
+        button->setToggleState (BandTypes::buttonType (*button) == type, juce::dontSendNotification);
 }
 
 void VornaEqualizerGUI::updateControlStates()
@@ -423,7 +416,7 @@ void VornaEqualizerGUI::onBandTypeButtonClick (juce::ToggleButton& button)
     if (! button.getToggleState())
         return;
 
-    const auto type = static_cast<BandType> (bandTypeIdOf (button));
+    const auto type = BandTypes::buttonType (button);
     setInspectorBandTypeSelection (type);
 
     if (isSelectedBandActive() && processor.getBandSnapshot (selectedBandIndex).parameters.type != type)

@@ -187,68 +187,6 @@ void View::DefaultModeButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce
 }
 
 //==============================================================================
-namespace
-{
-    /** The stroked filter shape of a band type in an icon box: u runs right from the box's left
-        edge, v up from its bottom edge, both 0 to 1. */
-    juce::Path bandTypeShape (int type, juce::Rectangle<float> icon)
-    {
-        const auto at = [icon] (float u, float v)
-        {
-            return juce::Point<float> { icon.getX() + u * icon.getWidth(), icon.getBottom() - v * icon.getHeight() };
-        };
-
-        juce::Path path;
-
-        switch (type)
-        {
-            case 1: // Low Shelf
-                path.startNewSubPath (at (0.1f, 0.65f));
-                path.lineTo (at (0.42f, 0.65f));
-                path.lineTo (at (0.58f, 0.35f));
-                path.lineTo (at (0.9f, 0.35f));
-                break;
-
-            case 2: // High Shelf
-                path.startNewSubPath (at (0.1f, 0.35f));
-                path.lineTo (at (0.42f, 0.35f));
-                path.lineTo (at (0.58f, 0.65f));
-                path.lineTo (at (0.9f, 0.65f));
-                break;
-
-            case 3: // High-pass
-                path.startNewSubPath (at (0.1f, 0.36f));
-                path.lineTo (at (0.3f, 0.64f));
-                path.lineTo (at (0.9f, 0.64f));
-                break;
-
-            case 4: // Low-pass
-                path.startNewSubPath (at (0.1f, 0.64f));
-                path.lineTo (at (0.7f, 0.64f));
-                path.lineTo (at (0.9f, 0.36f));
-                break;
-
-            case 5: // Notch
-                path.startNewSubPath (at (0.1f, 0.6f));
-                path.lineTo (at (0.37f, 0.6f));
-                path.cubicTo (at (0.42f, 0.5f), at (0.44f, 0.18f), at (0.5f, 0.18f));
-                path.cubicTo (at (0.56f, 0.18f), at (0.58f, 0.5f), at (0.63f, 0.6f));
-                path.lineTo (at (0.9f, 0.6f));
-                break;
-
-            default: // Bell
-                path.startNewSubPath (at (0.1f, 0.4f));
-                path.lineTo (at (0.22f, 0.4f));
-                path.cubicTo (at (0.34f, 0.5f), at (0.39f, 0.8f), at (0.5f, 0.8f));
-                path.cubicTo (at (0.61f, 0.8f), at (0.66f, 0.5f), at (0.78f, 0.4f));
-                path.lineTo (at (0.9f, 0.4f));
-                break;
-        }
-
-        return path;
-    }
-}
-
 void View::BandTypeButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
     const auto accent = owner.getPaletteColour (accentColour);
@@ -263,12 +201,12 @@ void View::BandTypeButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce:
     const ButtonBox box (button, owner.isPowerOn(), cornerFor (owner));
     box.paint (g, style, highlighted, down);
 
-    const auto type = juce::jlimit (0, 5, (int) button.getProperties().getWithDefault ("bandTypeId", 0));
+    const auto& bandType = BandTypes::of (BandTypes::buttonType (button));
     const auto& bounds = box.bounds;
     const auto icon = bounds.reduced (0.1f * bounds.getWidth(), 0.1f * bounds.getHeight());
 
     g.setColour (ButtonBox::StateColours { juce::Colour (0x5CBECBD2), accentLight, juce::Colour (0xFFDFECF3), juce::Colour (0xFF7A8086) }[box.state]);
-    Drawing::strokeCurved (g, bandTypeShape (type, icon), juce::jmax (1.4f, 0.03f * bounds.getWidth()));
+    Drawing::strokeCurved (g, bandType.iconShape (icon), juce::jmax (1.4f, 0.03f * bounds.getWidth()));
 }
 
 //==============================================================================

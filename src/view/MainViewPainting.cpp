@@ -316,15 +316,7 @@ juce::String VornaEqualizerGUI::getSelectedBandTypeTitle() const
     if (! isSelectedBandActive())
         return "Type";
 
-    switch (static_cast<int> (processor.getBandSnapshot (selectedBandIndex).parameters.type))
-    {
-        case 1:  return "Type: Low Shelf";
-        case 2:  return "Type: High Shelf";
-        case 3:  return "Type: High-pass";
-        case 4:  return "Type: Low-pass";
-        case 5:  return "Type: Notch";
-        default: return "Type: Bell";
-    }
+    return juce::String ("Type: ") + BandTypes::of (processor.getBandSnapshot (selectedBandIndex).parameters.type).title;
 }
 
 void VornaEqualizerGUI::drawInspectorZone (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour,

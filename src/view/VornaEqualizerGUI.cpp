@@ -54,12 +54,10 @@ VornaEqualizerGUI::VornaEqualizerGUI (VornaEqualizerAudioProcessor& p)
     for (auto* button : { &addBandButton, &deleteBandButton, &bandStaticButton, &bandDynamicButton, &defaultStaticButton, &defaultDynamicButton })
         addAndMakeVisible (*button);
 
-    configureBandTypeButton (bellTypeButton, BandType::Bell, "Bell");
-    configureBandTypeButton (lowShelfTypeButton, BandType::LowShelf, "Low Shelf");
-    configureBandTypeButton (highShelfTypeButton, BandType::HighShelf, "High Shelf");
-    configureBandTypeButton (highPassTypeButton, BandType::HighPass, "High-pass");
-    configureBandTypeButton (lowPassTypeButton, BandType::LowPass, "Low-pass");
-    configureBandTypeButton (notchTypeButton, BandType::Notch, "Notch");
+    const auto typeButtons = getTypeButtons();
+
+    for (const auto& entry : BandTypes::all())
+        configureBandTypeButton (*typeButtons[(size_t) entry.type], entry.type, entry.title);
 
     brandLogo.setAlpha (0.8f);
     addAndMakeVisible (brandLogo);

@@ -11,6 +11,7 @@
 
 #include "PluginProcessor.h"
 #include "ui/DarkPopupMenuLook.h"
+#include "view/BandTypes.h"
 #include "view/BrandLogoNameOver.h"
 #include "view/HoverTooltip.h"
 #include "view/LayeredPicture.h"
@@ -491,7 +492,7 @@ private:
     void setDefaultMode (BandMode mode);
     bool isSelectedBandActive() const;
     std::array<juce::Slider*, 7> getKnobs() noexcept;
-    std::array<juce::ToggleButton*, 6> getTypeButtons() noexcept;
+    std::array<juce::ToggleButton*, numBandTypes> getTypeButtons() noexcept; // in BandType's order
 
     void onAddBandClick();
     void onDeleteBandClick();
