@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <iostream>
 #include <limits>
 #include <random>
@@ -246,9 +247,10 @@ namespace
     }
 
     /** A block of one of several kinds of signal: noise, a sine, silence (with negative zeros),
-        an impulse or a constant, at levels from -80 to +6 dBFS; now and then with a sample that is
-        not a number or infinite. */
-    void fillBlock (juce::AudioBuffer<float>& block, std::mt19937& random, double rate, bool withNonFinite)
+        an impulse or a constant, at levels from -80 to +6 dBFS; now and then with a sample from a
+        broken source (not a number, infinite, or beyond the chain's input limit) or a loud one
+        within that limit. */
+    void fillBlock (juce::AudioBuffer<float>& block, std::mt19937& random, double rate, bool withBrokenInput)
     {
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
         const auto level = juce::Decibels::decibelsToGain (-80.0f + 86.0f * unit (random));
@@ -273,12 +275,13 @@ namespace
             }
         }
 
-        const float nonFinite[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                    -std::numeric_limits<float>::infinity() };
+        constexpr auto infinity = std::numeric_limits<float>::infinity();
+        const float injected[] = { std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, 1.0e30f, -FLT_MAX,
+                                   std::nextafter (EqualizerChain::inputLimit, infinity), -EqualizerChain::inputLimit, 100.0f };
 
-        if (withNonFinite && block.getNumSamples() > 0 && random() % 8 == 0)
+        if (withBrokenInput && block.getNumSamples() > 0 && random() % 8 == 0)
             block.setSample ((int) (random() % (unsigned) block.getNumChannels()), (int) (random() % (unsigned) block.getNumSamples()),
-                             nonFinite[random() % 3]);
+                             injected[random() % std::size (injected)]);
     }
 
     const int blockSizes[] = { 0, 1, 2, 3, 7, 8, 9, 13, 31, 64, 100, 255, 256, 257, 511, 512, 513, 777, 1500 };
@@ -290,7 +293,7 @@ namespace
         int inputs, outputs;
         double seconds;
         unsigned seed;
-        bool withNonFinite = false;
+        bool withBrokenInput = false;
     };
 
     std::ostream& operator<< (std::ostream& stream, const EquivalenceCase& c) { return stream << c.name; }
@@ -341,7 +344,7 @@ TEST_P (ChainEquivalence, FollowsTheReferenceOverLongRandomRuns)
 
         const auto blockSize = std::min (blockSizes[random() % std::size (blockSizes)], std::max (remaining, 1));
         juce::AudioBuffer<float> block (numChannels, blockSize);
-        fillBlock (block, random, rate, c.withNonFinite);
+        fillBlock (block, random, rate, c.withBrokenInput);
         chains.process (block, c.inputs, c.outputs, blockIndex);
         remaining -= blockSize;
 
@@ -369,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P (
                        EquivalenceCase { "MonoInStereoOut48k", 48000.0, 1, 2, 1.0, 13 },
                        EquivalenceCase { "StereoInMonoOut48k", 48000.0, 2, 1, 1.0, 14 },
                        EquivalenceCase { "NoInputs48k", 48000.0, 0, 2, 0.1, 15 },
-                       EquivalenceCase { "NonFiniteInput48k", 48000.0, 2, 2, 1.0, 16, true }),
+                       EquivalenceCase { "BrokenInput48k", 48000.0, 2, 2, 1.0, 16, true }),
     [] (const ::testing::TestParamInfo<EquivalenceCase>& caseInfo) { return std::string (caseInfo.param.name); });
 
 class TenDynamicBells : public ::testing::TestWithParam<reference::Log10> {};

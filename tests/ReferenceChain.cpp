@@ -181,6 +181,7 @@ void EqualizerChain::setBandTargets (int slot, BandRuntime& rt) noexcept
 {
     const auto i = (size_t) slot;
     rt.activeFade.setTargetValue (live.liveActive[i].load() ? 1.0f : 0.0f);
+    rt.passesInput = ! rt.activeFade.isSmoothing() && rt.activeFade.getTargetValue() == 0.0f;
     rt.frequency.setTargetValue (live.liveFrequency[i].load());
     rt.gainDb.setTargetValue (live.liveGain[i].load());
     rt.q.setTargetValue (live.liveQ[i].load());
@@ -206,6 +207,12 @@ void EqualizerChain::process (juce::AudioBuffer<float>& buffer, int numInputChan
 
     dryBuffer.makeCopyOf (buffer, true);
 
+    auto inputWithinLimit = true;
+
+    for (int channel = 0; channel < std::min (numInputChannels, 2); ++channel)
+        for (int s = 0; s < numSamples; ++s)
+            inputWithinLimit = inputWithinLimit && std::abs (dryBuffer.getSample (channel, s)) <= ::EqualizerChain::inputLimit;
+
     mixSmoothed.setTargetValue (mixTarget());
     outputGainSmoothed.setTargetValue (outputGainTarget());
     powerSmoothed.setTargetValue (powerTarget());
@@ -227,7 +234,7 @@ void EqualizerChain::process (juce::AudioBuffer<float>& buffer, int numInputChan
     {
         auto& rt = bandRuntime[(size_t) slot];
 
-        if (! rt.sawNonFinite)
+        if (! rt.sawNonFinite && inputWithinLimit)
             continue;
 
         for (auto* filter : { &rt.eqFilters[0], &rt.eqFilters[1], &rt.detectorFilters[0], &rt.detectorFilters[1] })
@@ -300,10 +307,10 @@ void EqualizerChain::processSlotChunk (int slot, juce::AudioBuffer<float>& buffe
         const auto yL = rt.eqFilters[0].processSample (xL);
         const auto yR = rt.eqFilters[1].processSample (xR);
 
-        left[s] = xL + (yL - xL) * fade;
+        left[s] = rt.passesInput ? xL : xL + (yL - xL) * fade;
 
         if (right != nullptr)
-            right[s] = xR + (yR - xR) * fade;
+            right[s] = rt.passesInput ? xR : xR + (yR - xR) * fade;
 
         for (auto value : { zL, zR, yL, yR, rt.envelope })
             rt.sawNonFinite = rt.sawNonFinite || ! std::isfinite (value);

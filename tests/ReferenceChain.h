@@ -102,14 +102,16 @@ struct BandRuntime
     float envelope = 0.0f;     // detector envelope, linear
     float dynamicGain = 0.0f;  // dynamic gain offset, dB
     bool sawNonFinite = false; // a filter output or the envelope was not finite in this block
+    bool passesInput = false;  // off for the whole block: the slot's output is its input, whatever its filters hold
 };
 
 /** The filter chain: ten band slots in series, each an equalizer biquad per channel whose
     coefficients are designed afresh every 8 samples from ramped settings plus, for a Dynamic band,
     a gain offset driven by a band-pass level detector; then dry/wet mix, output gain and the power
     crossfade. Band settings arrive through the live atomics, dynamic gains leave through them.
-    A band whose filters or envelope went non-finite in a block (after an input sample that was
-    not finite) restarts from silence after it; with power off the output is the dry input. */
+    A band whose filters or envelope went non-finite in a block restarts from silence after it, and
+    every band does after a block with an input sample beyond the optimised chain's inputLimit (or
+    not finite); with power off the output is the dry input. */
 class EqualizerChain
 {
 public:

@@ -40,8 +40,11 @@ public:
                   int numSamples, double sampleRate) noexcept;
 
     /** Clears the filters, detector, envelope and dynamic gain of every lane where one of them is no
-        longer a finite number (after a sample that was not), so that the next block's output is
-        finite again when its input is. Returns the lanes cleared, as bits. Once per block. */
+        longer a finite number. Returns the lanes cleared, as bits. Once per block, after a block
+        whose input the chain takes as audio (EqualizerChain::inputLimit); after any other block
+        the chain clears every lane (clearState). Either way the lanes then hold only what input
+        within that limit leaves, and the next block's output is finite when its input is within
+        it. */
     int restartNonFiniteLanes() noexcept;
 
     /** The dynamic gain of a lane's slot, in dB. */

@@ -6,6 +6,25 @@
 
 namespace
 {
+    /** True when every sample lies within +-limit (a NaN does not). */
+    bool allWithin (const float* samples, int numSamples, float limit) noexcept
+    {
+        using Lanes = lanes::Vector<4>::Float;
+        constexpr int numLanes = lanes::sizeOf<Lanes>;
+        const auto limitLanes = lanes::splat<Lanes> (limit);
+        auto within = ~lanes::MaskOf<Lanes> {};
+        auto s = 0;
+
+        for (; s + numLanes <= numSamples; s += numLanes)
+            within &= lanes::abs (lanes::load<Lanes> (samples + s)) <= limitLanes;
+
+        for (; s < numSamples; ++s)
+            if (! (std::abs (samples[s]) <= limit))
+                return false;
+
+        return lanes::none (~within);
+    }
+
     template <typename Groups>
     void assignSlots (Groups& groups, BandSlot* slots, int numSlots, int width) noexcept
     {
@@ -120,6 +139,10 @@ void EqualizerChain::process (juce::AudioBuffer<float>& buffer, int numInputChan
 
     dryBuffer.makeCopyOf (buffer, true);
 
+    // The samples the slots read: the left channel, and the right one of a stereo input.
+    const auto inputWithinLimit = allWithin (dryBuffer.getReadPointer (0), numSamples, inputLimit)
+                               && (numInputChannels < 2 || allWithin (dryBuffer.getReadPointer (1), numSamples, inputLimit));
+
     mixSmoothed.setTargetValue (mixTarget());
     outputGainSmoothed.setTargetValue (outputGainTarget());
     powerSmoothed.setTargetValue (powerTarget());
@@ -130,11 +153,11 @@ void EqualizerChain::process (juce::AudioBuffer<float>& buffer, int numInputChan
     switch (laneWidth)
     {
        #if defined (__x86_64__) || defined (_M_X64)
-        case 16: processSlots<16> (buffer, numInputChannels, numOutputChannels); break;
-        case 8:  processSlots<8> (buffer, numInputChannels, numOutputChannels); break;
+        case 16: processSlots<16> (buffer, numInputChannels, numOutputChannels, inputWithinLimit); break;
+        case 8:  processSlots<8> (buffer, numInputChannels, numOutputChannels, inputWithinLimit); break;
        #endif
-        case 4:  processSlots<4> (buffer, numInputChannels, numOutputChannels); break;
-        default: processSlots<1> (buffer, numInputChannels, numOutputChannels); break;
+        case 4:  processSlots<4> (buffer, numInputChannels, numOutputChannels, inputWithinLimit); break;
+        default: processSlots<1> (buffer, numInputChannels, numOutputChannels, inputWithinLimit); break;
     }
 
     // Segments keep the chunk grid, so they change nothing but the size of the mono scratch.
@@ -144,7 +167,8 @@ void EqualizerChain::process (juce::AudioBuffer<float>& buffer, int numInputChan
 }
 
 template <int width>
-void EqualizerChain::processSlots (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels) noexcept
+void EqualizerChain::processSlots (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels,
+                                   bool inputWithinLimit) noexcept
 {
     auto* left = buffer.getWritePointer (0);
     const auto stereoInput = numInputChannels >= 2;
@@ -164,7 +188,12 @@ void EqualizerChain::processSlots (juce::AudioBuffer<float>& buffer, int numInpu
     if (buffer.getNumSamples() > 0)
     {
         for (auto& group : laneGroups<width>())
-            group.restartNonFiniteLanes();
+        {
+            if (inputWithinLimit)
+                group.restartNonFiniteLanes();
+            else
+                group.clearState();
+        }
 
         publishDynamicGains<width>();
     }

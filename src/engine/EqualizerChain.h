@@ -35,15 +35,12 @@ struct ChainParameterSources
         target    = for a Dynamic band, range * min (1, (envelopeDb - threshold) / 18) above the
                     threshold (envelopeDb = 20 log10 envelope, at least -72), else 0
         offset    = c * offset + (1 - c) * target, c = attack while target < offset, else release
-        output    = x + (biquad (x) - x) * fade, the fade advancing one step of its ramp
+        output    = x + (biquad (x) - x) * fade, the fade advancing one step of its ramp (a slot
+                    off for the whole block gives x itself)
     where each biquad is juce::dsp::IIR::Filter's transposed direct form II on the design
     normalised by a0. After the ten slots, per sample, with mix, output gain and power taken per
     chunk from their ramps: out = ((((wet - dry) * mix + dry) * gain) - dry) * power + dry (with
     power off, the dry input itself), and the mean of both channels goes to the analyser.
-
-    An input sample that is not finite makes the filters it reaches non-finite: after each block,
-    every slot whose filters, detector, envelope or dynamic gain are no longer finite restarts
-    from silence, so the output is finite again from the next block whose input is.
 
     That arithmetic is kept sample for sample, in the same operations, with one logarithm of our
     own (lanes::log10, within 1.1 ulp) and the cookbook designs while a gain moves
@@ -51,12 +48,32 @@ struct ChainParameterSources
     changed (BandDesigner), the slots run as the lanes of vectors, each a chunk behind the one
     before (ChainLanes: 8 lanes with AVX2, else 4; width 1 is the plain chain, slot after slot),
     designs that follow the dynamic gain alone are redone on those vectors too, and the dynamic
-    gains are published once per block. Every lane width gives the same bits. */
+    gains are published once per block. Every lane width gives the same bits.
+
+    Input from a broken source: after a block with an input sample that is not a number, is
+    infinite or lies beyond +-inputLimit, every slot restarts from silence (filters, detector,
+    envelope, dynamic gain); after any other block, every slot whose memory is no longer finite
+    does. So every block whose input samples all lie within +-inputLimit comes out finite,
+    whatever came before, and those samples are processed as audio, however loud. (A broken
+    block's own output is whatever its arithmetic gives; with power off it is its input.) */
 class EqualizerChain
 {
 public:
     static constexpr int numSlots = BandLimits::numSlots;
     static constexpr int chunkSize = LaneData<1>::chunkSize;
+
+    /** The largest input sample the chain takes as audio: 2^16, +96 dBFS, 56 dB above a +40 dB
+        peak. After a block with a sample beyond it every slot restarts, so the slots only ever
+        hold what input within it leaves, and a block of such input comes out finite as long as
+        2^16 times the most the chain can amplify stays below the largest float, 2^128. A slot at
+        +36 dB (+18 dB of gain, +18 dB of dynamic range) multiplies a peak by less than 2^7 as a
+        bell and 2^10 as a shelf at the highest Q (the sum of its impulse response's magnitudes),
+        ten in series by less than 2^100, and the output stage (output gain, mix, dry signal) by
+        less than 2^4: 2^120, which leaves a factor of 2^8 for the filters' states, which run to a
+        few times their outputs, and for designs that change within a block. (A bound on the
+        slots' memory instead could not serve both ends: ten such slots take a +40 dB peak to
+        2^66, and from memory at 2^66 the slots after it can reach 2^170.) */
+    static constexpr float inputLimit = 65536.0f;
 
     /** The widest lanes that pay off on a processor that runs them (ChainBench measures them). */
     static constexpr int fastestLaneWidth = 16;
@@ -103,7 +120,8 @@ private:
     }
 
     template <int width>
-    void processSlots (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels) noexcept;
+    void processSlots (juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels,
+                       bool inputWithinLimit) noexcept;
 
     template <int width>
     void publishDynamicGains() noexcept;
