@@ -115,19 +115,61 @@ TEST (Analyser, MapsPointsToBins)
     EXPECT_EQ (OutputAnalyser::pointBinPosition (319, 1.0), 2047.0f) << "a rate below 2 Hz counts as a 1 Hz Nyquist";
 }
 
-TEST (Analyser, StaysWithinItsRange)
+namespace
 {
+    struct RangeCase
+    {
+        const char* name;
+        float (*sample) (int index, float noise); // noise: uniform in -1..1
+    };
+
+    std::ostream& operator<< (std::ostream& stream, const RangeCase& c) { return stream << c.name; }
+}
+
+class AnalyserRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P (AnalyserRange, StaysWithinFloorAndCeilingWhateverItIsFed)
+{
+    // Every frame of the input, then every frame of quiet noise after it: the transform's sums
+    // overflow, NaNs and infinities meet, and each point still reads between -84 and +6 dB.
     OutputAnalyser analyser;
     analyser.prepare (48000.0);
-    auto loud = makeNoise (1, 48000, 100.0f, 3);
-    pushAll (analyser, std::vector<float> (loud.getReadPointer (0), loud.getReadPointer (0) + loud.getNumSamples()));
+    const auto noise = makeNoise (1, 2048 * 20, 1.0f, 3);
 
-    for (int point = 0; point < OutputAnalyser::numPoints; ++point)
+    for (int frame = 0; frame < 20; ++frame)
     {
-        EXPECT_LE (spectrum (analyser, point), 6.0f);
-        EXPECT_GE (spectrum (analyser, point), -84.0f);
+        std::vector<float> samples (2048);
+
+        for (int i = 0; i < 2048; ++i)
+        {
+            const auto index = frame * 2048 + i;
+            const auto n = noise.getSample (0, index);
+            samples[(size_t) i] = frame < 10 ? GetParam().sample (index, n) : 0.01f * n;
+        }
+
+        analyser.push (samples.data(), (int) samples.size());
+
+        for (int point = 0; point < OutputAnalyser::numPoints; ++point)
+        {
+            const auto level = spectrum (analyser, point);
+            ASSERT_TRUE (level >= OutputAnalyser::floorDb && level <= OutputAnalyser::ceilingDb)
+                << "frame " << frame << ", point " << point << ": " << level;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    Inputs, AnalyserRange,
+    ::testing::Values (RangeCase { "NoiseAt40dB", [] (int, float n) { return 100.0f * n; } },
+                       RangeCase { "NoiseAt1e30", [] (int, float n) { return 1.0e30f * n; } },
+                       RangeCase { "NoiseAtTheLargestFloats", [] (int, float n) { return std::numeric_limits<float>::max() * n; } },
+                       RangeCase { "NaN", [] (int, float) { return std::numeric_limits<float>::quiet_NaN(); } },
+                       RangeCase { "NaNsInNoise", [] (int i, float n) { return i % 1000 == 7 ? std::numeric_limits<float>::quiet_NaN() : n; } },
+                       RangeCase { "PlusInfinity", [] (int, float) { return std::numeric_limits<float>::infinity(); } },
+                       RangeCase { "AlternatingInfinities", [] (int i, float) { return i % 2 == 0 ? std::numeric_limits<float>::infinity()
+                                                                                                  : -std::numeric_limits<float>::infinity(); } },
+                       RangeCase { "MinusInfinityInSilence", [] (int i, float) { return i == 5000 ? -std::numeric_limits<float>::infinity() : 0.0f; } }),
+    [] (const ::testing::TestParamInfo<RangeCase>& c) { return std::string (c.param.name); });
 
 TEST (Analyser, AnalysesTheMeanOfTheProcessorsOutput)
 {

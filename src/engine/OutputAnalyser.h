@@ -54,7 +54,8 @@ public:
     /** The fractional FFT bin that point i reads at a sample rate, 0..2047. */
     static float pointBinPosition (int point, double sampleRate) noexcept;
 
-    /** The published spectrum in dB, -84 to +6; entry i belongs to pointFrequency (i). */
+    /** The published spectrum in dB, -84 to +6 whatever the samples (NaNs and infinities too);
+        entry i belongs to pointFrequency (i). */
     std::array<std::atomic<float>, numPoints> spectrumDb;
 
 private:
