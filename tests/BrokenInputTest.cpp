@@ -220,6 +220,83 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const ::testing::TestParamInfo<InjectionCase>& testCase) { return testCase.param.name; });
 
 //==============================================================================
+namespace
+{
+    struct MostGainCase
+    {
+        std::string name;
+        Type type;
+        float frequency, q;
+        double sampleRate;
+    };
+
+    std::ostream& operator<< (std::ostream& stream, const MostGainCase& c) { return stream << c.name; }
+}
+
+class InputAtTheLimit : public ::testing::TestWithParam<MostGainCase> {};
+
+TEST_P (InputAtTheLimit, StaysBelowTwoToThe120ThroughTheMostGain)
+{
+    // Ten slots of the same band at +18 dB with +18 dB of dynamic range that the input keeps
+    // reaching, +18 dB of output gain, fed impulses and full-swing noise at the input limit: the
+    // most the chain amplifies what it takes as audio. The output stays below 2^120, the bound the
+    // limit was chosen for (2^8 below the largest float).
+    const auto& c = GetParam();
+    auto processor = makePreparedProcessor (2, c.sampleRate, 512);
+
+    for (int slot = 0; slot < Processor::numBandSlots; ++slot)
+    {
+        auto band = makeBand (c.type, c.frequency, 18.0f, c.q, Mode::Dynamic);
+        band.threshold = -60.0f;
+        band.range = 18.0f;
+        band.attack = 1.0f;
+        band.release = 5.0f;
+        processor->setBandParametersDirect (slot, band);
+    }
+
+    setParameter (*processor, ParameterIds::output, 18.0f);
+    processor->resetDSP();
+
+    std::mt19937 random (5);
+    juce::MidiBuffer midi;
+    constexpr auto limit = EqualizerChain::inputLimit;
+
+    for (int block = 0; block < 100; ++block)
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (channel, i, block % 3 == 0 ? (i == 0 ? limit : 0.0f) : (random() % 2 == 0 ? limit : -limit));
+
+        processor->processBlock (audio, midi);
+        ASSERT_TRUE (allFinite (audio)) << "block " << block;
+
+        for (int channel = 0; channel < 2; ++channel)
+            ASSERT_LT (audio.getMagnitude (channel, 0, audio.getNumSamples()), 0x1p120f) << "block " << block;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Bands, InputAtTheLimit,
+    ::testing::ValuesIn ([]
+    {
+        std::vector<MostGainCase> cases;
+        const std::pair<const char*, Type> types[] = { { "Bell", Type::Bell }, { "LowShelf", Type::LowShelf }, { "HighShelf", Type::HighShelf } };
+
+        for (auto [typeName, type] : types)
+            for (auto frequency : { 20.0f, 5000.0f, 20000.0f })
+                for (auto q : { 0.2f, 12.0f })
+                    for (auto rate : { 44100.0, 192000.0 })
+                        cases.push_back ({ std::string (typeName) + "At" + std::to_string ((int) frequency) + "HzQ" + (q < 1.0f ? "0p2" : "12")
+                                               + "Rate" + std::to_string ((int) rate),
+                                           type, frequency, q, rate });
+
+        return cases;
+    }()),
+    [] (const ::testing::TestParamInfo<MostGainCase>& testCase) { return testCase.param.name; });
+
+//==============================================================================
 /** A session of short blocks at 96 kHz with edits between them: band edits (type and mode
     switches among them), power, mix and output changes, factory presets. One block in twenty
     carries one to three samples from a broken source; the others are clean (every sample finite
