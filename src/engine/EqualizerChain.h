@@ -46,9 +46,9 @@ struct ChainParameterSources
     own (lanes::log10, within 1.1 ulp) and the cookbook designs while a gain moves
     (BandDesigner). The work is organised around it: designs are redone only for inputs that
     changed (BandDesigner), the slots run as the lanes of vectors, each a chunk behind the one
-    before (ChainLanes: 8 lanes with AVX2, else 4; width 1 is the plain chain, slot after slot),
-    designs that follow the dynamic gain alone are redone on those vectors too, and the dynamic
-    gains are published once per block. Every lane width gives the same bits.
+    before (ChainLanes: 16 lanes with AVX-512F, 8 with AVX2, else 4; width 1 is the plain chain,
+    slot after slot), designs that follow the dynamic gain alone are redone on those vectors too,
+    and the dynamic gains are published once per block. Every lane width gives the same bits.
 
     Input from a broken source: after a block with an input sample that is not a number, is
     infinite or lies beyond +-inputLimit, every slot restarts from silence (filters, detector,
