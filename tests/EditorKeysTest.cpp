@@ -11,6 +11,12 @@
 #include "HostWindow.h"
 #include "RealInput.h"
 
+/** Names the host's focus policy in the tests' names and messages. */
+static void PrintTo (HostWindow::FocusPolicy policy, std::ostream* stream)
+{
+    *stream << (policy == HostWindow::FocusPolicy::leavesFocus ? "ParentWindow" : "HostTakingFocusBack");
+}
+
 namespace
 {
     using ViewAccess = VornaEqualizerGUITestAccess;
@@ -57,6 +63,11 @@ namespace
     void PrintTo (const FirstAction& action, std::ostream* stream) { *stream << action.name; }
 
     using FocusPolicy = HostWindow::FocusPolicy;
+
+    std::string nameOf (FocusPolicy policy)
+    {
+        return ::testing::PrintToString (policy);
+    }
 
     /** An editor in the framework's wrapper, in a host window of the policy the test gives. */
     class EditorInHostWindow : public ::testing::Test
@@ -228,11 +239,6 @@ namespace
         { "SettingsMenu", [] (EditorInHostWindow& t) { t.openMenuAndEscape (screenCentreOf (BarAccess::settingsButton (t.bar()))); } },
         { "GraphMenu", [] (EditorInHostWindow& t) { t.openMenuAndEscape (t.screenPointOfEmptyGraphSpot(), 3); } },
     };
-
-    std::string nameOf (FocusPolicy policy)
-    {
-        return policy == FocusPolicy::leavesFocus ? "ParentWindow" : "HostTakingFocusBack";
-    }
 
     const auto hostPolicies = ::testing::Values (FocusPolicy::leavesFocus, FocusPolicy::takesFocusBack);
 

@@ -22,9 +22,6 @@ public:
     MenuKeyboardGrab (const MenuKeyboardGrab&) = delete;
     MenuKeyboardGrab& operator= (const MenuKeyboardGrab&) = delete;
 
-    /** True while the keyboard is grabbed. */
-    bool isActive() const noexcept { return display != nullptr; }
-
     /** Lets go of the keyboard now (also done when destroyed). */
     void release();
 
